@@ -42,8 +42,17 @@ void World::EndDeferred() {
     if (deferDepth == 0 || --deferDepth > 0) return;
     auto batch = std::move(deferredObjects);
     deferredObjects.clear();
+    // Settle every flag first, so a creation hook that searches for another new object finds it active
+    // even though that object's own hooks have not run yet. Batches are built parents first.
     for (auto& ref : batch) {
-        if (SceneObject* o = ref.Get()) RefreshActive(*o);
+        SceneObject* o = ref.Get();
+        if (o == nullptr) continue;
+        const Transform* p = o->transform->Parent();
+        o->activeInHierarchy = o->activeSelf && (p == nullptr || p->GetSceneObject().activeInHierarchy);
+    }
+    for (auto& ref : batch) {
+        SceneObject* o = ref.Get();
+        if (o != nullptr && o->activeInHierarchy) RunActivationHooks(*o);
     }
 }
 
@@ -65,6 +74,16 @@ void World::RefreshActive(SceneObject& o) {
 
 void World::ActivateTree(SceneObject& o) {
     o.activeInHierarchy = true;
+    RunActivationHooks(o);
+    auto kids = o.transform->Children();
+    for (Transform* child : kids) {
+        if (!o.activeInHierarchy || o.IsDestroyed()) break;
+        SceneObject& co = child->GetSceneObject();
+        if (!co.IsDestroyed() && co.activeSelf && !co.activeInHierarchy) ActivateTree(co);
+    }
+}
+
+void World::RunActivationHooks(SceneObject& o) {
     // Hooks may add components or switch the object off again; re-read sizes and flags every step.
     for (size_t i = 0; i < o.components.size() && o.activeInHierarchy; ++i) {
         Component& c = *o.components[i];
@@ -74,12 +93,6 @@ void World::ActivateTree(SceneObject& o) {
         if (b != nullptr && b->enabled && !b->enableHookRan && !b->IsDestroyed() && o.activeInHierarchy) {
             EnableBehaviour(*b);
         }
-    }
-    auto kids = o.transform->Children();
-    for (Transform* child : kids) {
-        if (!o.activeInHierarchy || o.IsDestroyed()) break;
-        SceneObject& co = child->GetSceneObject();
-        if (!co.IsDestroyed() && co.activeSelf && !co.activeInHierarchy) ActivateTree(co);
     }
 }
 

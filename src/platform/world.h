@@ -71,6 +71,7 @@ public:
 
 private:
     void ActivateTree(SceneObject& o);
+    void RunActivationHooks(SceneObject& o);
     void DeactivateTree(SceneObject& o);
     void Awaken(Component& c);
     void EnableBehaviour(Behaviour& b);

@@ -47,10 +47,6 @@ protected:
         EngineTest::TearDown();
         journal = nullptr;
     }
-    Recorder* Add(SceneObject* o, const std::string& name) {
-        auto* r = o->AddComponent<Recorder>();
-        return r;
-    }
     std::vector<std::string> log;
 };
 
