@@ -46,6 +46,7 @@ Engine::Engine(EngineConfig cfg)
 Engine::~Engine() {
     // Objects first (their components may still reach modules), then the modules, then the store.
     world.reset();
+    services.clear();
     render.reset();
     tweens.reset();
     routines.reset();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
 namespace engine {
 
@@ -72,6 +74,17 @@ public:
     bool QuitRequested() const { return quitRequested; }
     void RequestQuit() { quitRequested = true; }
 
+    // A per-engine service (SDK stand-ins and the like), made on first use as T(Engine&) and destroyed with
+    // the engine before the store is flushed.
+    template <typename T>
+    T& Service() {
+        auto it = services.find(std::type_index(typeid(T)));
+        if (it == services.end()) {
+            it = services.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::make_shared<T>(*this))).first;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+
 private:
     EngineConfig config;
     Engine* previous = nullptr;
@@ -89,6 +102,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::unique_ptr<RenderWorld> render;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services;
 };
 
 // Shorthands for the game: destroy through the current engine's World.

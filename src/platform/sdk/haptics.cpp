@@ -1,0 +1,31 @@
+#include "platform/sdk/haptics.h"
+
+#include <numeric>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace engine::sdk {
+
+Haptics& Haptics::Get() { return Engine::Current().Service<Haptics>(); }
+
+const char* Haptics::PresetName(HapticPreset preset) {
+    static const char* const names[] = {"Selection",    "Success",     "Warning",     "Failure",   "LightImpact",
+                                        "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact"};
+    return preset < HapticPreset::Count ? names[static_cast<int>(preset)] : "?";
+}
+
+void Haptics::Play(HapticPreset preset) {
+    if (!enabled || preset >= HapticPreset::Count) return;
+    ++counts[static_cast<size_t>(preset)];
+    Log::Info(std::string("Haptics: ") + PresetName(preset));
+}
+
+void Haptics::Vibrate() {
+    ++vibrations;
+    Log::Info("Haptics: Vibrate");
+}
+
+int Haptics::TotalPlays() const { return std::accumulate(counts.begin(), counts.end(), 0); }
+
+}  // namespace engine::sdk

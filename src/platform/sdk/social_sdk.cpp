@@ -1,0 +1,19 @@
+#include "platform/sdk/social_sdk.h"
+
+#include "platform/engine.h"
+
+namespace engine::sdk {
+
+SocialSdk& SocialSdk::Get() { return Engine::Current().Service<SocialSdk>(); }
+
+void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+    hideCallback = std::move(onHideUnity);
+    initialized = !failInit;
+    if (onInitComplete) onInitComplete();
+}
+
+void SocialSdk::ReportGameShown(bool shown) {
+    if (hideCallback) hideCallback(shown);
+}
+
+}  // namespace engine::sdk

@@ -1,0 +1,28 @@
+#include "services/social_sdk_helper.h"
+
+#include "platform/log.h"
+#include "platform/sdk/social_sdk.h"
+#include "platform/time.h"
+
+namespace Quenfel::Analytics {
+
+using engine::sdk::SocialSdk;
+
+void SocialSdkHelper::Initialize() {
+    SocialSdk& sdk = SocialSdk::Get();
+    if (sdk.IsInitialized()) {
+        InitCallback();
+        return;
+    }
+    sdk.Init(&SocialSdkHelper::InitCallback, &SocialSdkHelper::OnHideGame);
+}
+
+void SocialSdkHelper::InitCallback() {
+    SocialSdk& sdk = SocialSdk::Get();
+    if (sdk.IsInitialized()) sdk.ActivateApp();
+    else engine::Log::Info("Failed to Initialize the Social SDK");
+}
+
+void SocialSdkHelper::OnHideGame(bool isGameShown) { engine::Time::Get().timeScale = isGameShown ? 1.0f : 0.0f; }
+
+}  // namespace Quenfel::Analytics
