@@ -256,10 +256,13 @@ bool TweenManager::GotoChildren(int32_t index, float cycleTime, bool forward) {
         TweenNode& c = Node(child.index);
         const double childTotal = Total(c);
         const double pos = std::clamp(double(cycleTime) - child.start, 0.0, childTotal);
-        // Untouched children wait for their turn; finished ones must not keep writing over later ones.
-        if (pos <= 0 && !(c.flags & kStarted) && (cycleTime < child.start || !forward)) continue;
-        if (pos >= childTotal && (c.flags & kCompleteFired)) continue;
-        if (pos <= 0 && (c.flags & kStarted) && Position(c) <= 0) continue;
+        // Children before their turn wait (or go back to their start once); finished ones must not keep
+        // writing over later items on the same value.
+        if (cycleTime < child.start) {
+            if (!(c.flags & kStarted) || Position(c) <= 0) continue;
+        } else if (pos >= childTotal && (c.flags & kCompleteFired)) {
+            continue;
+        }
         Goto(child.index, pos, forward);
     }
     return Alive(index, generation);
