@@ -26,11 +26,21 @@ std::atomic<long long> allocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -50,7 +60,8 @@ void Report(benchmark::State& state, long long allocs, int count) {
     state.counters["ns_per_tween"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * perFrame,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
 void BM_FloatTweens_ours(benchmark::State& state) {
@@ -79,7 +90,8 @@ void BM_Vector3Tweens_ours(benchmark::State& state) {
     std::vector<Vector3> positions(count);
     for (int i = 0; i < count; ++i) {
         Vector3* slot = &positions[i];
-        Tween::To([slot] { return *slot; }, [slot](const Vector3& v) { *slot = v; }, Vector3{100, 50, 25}, 1.0f)
+        Tween::To([slot] { return *slot; }, [slot](const Vector3& v) { *slot = v; }, Vector3{100, 50, 25},
+                  1.0f)
             .SetEase(Ease::OutQuad)
             .SetLoops(-1);
     }
@@ -107,7 +119,8 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
                              .SetEase(Ease::OutQuad);
         }
         tweens.Update(kFrame, kFrame);
-        for (const Tween& t : handles) t.Kill();
+        for (const Tween& t : handles)
+            t.Kill();
     }
     Report(state, 0, count);
 }
@@ -145,7 +158,10 @@ void BM_Vector3Tweens_tweeny(benchmark::State& state) {
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
         Vector3* slot = &positions[i];
-        auto t = tweeny::from(0.0f, 0.0f, 0.0f).to(100.0f, 50.0f, 25.0f).during(1000).via(tweeny::easing::quadraticOut);
+        auto t = tweeny::from(0.0f, 0.0f, 0.0f)
+                     .to(100.0f, 50.0f, 25.0f)
+                     .during(1000)
+                     .via(tweeny::easing::quadraticOut);
         t.onStep([slot](float x, float y, float z) {
             *slot = Vector3{x, y, z};
             return false;
@@ -178,7 +194,8 @@ void BM_CreateKillTweens_tweeny(benchmark::State& state) {
             });
             list.push_back(std::move(t));
         }
-        for (auto& t : list) t.step(16);
+        for (auto& t : list)
+            t.step(16);
         list.clear();
     }
     Report(state, 0, count);

@@ -110,8 +110,10 @@ void TweenHandle::DoSetFlag(uint16_t flag, bool on) const {
     TweenManager* m = Resolve(i);
     if (!m) return;
     TweenNode& n = m->Node(i);
-    if (on) n.flags |= flag;
-    else n.flags &= static_cast<uint16_t>(~flag);
+    if (on)
+        n.flags |= flag;
+    else
+        n.flags &= static_cast<uint16_t>(~flag);
 }
 
 void TweenHandle::DoSetTarget(const Object* object) const {
@@ -129,8 +131,10 @@ void TweenHandle::DoSetCallback(std::function<void()> TweenCold::*slot, std::fun
     TweenManager* m = Resolve(i);
     if (!m) return;
     if (slot == &TweenCold::onUpdate) {
-        if (fn) m->Node(i).flags |= kHasOnUpdate;
-        else m->Node(i).flags &= static_cast<uint16_t>(~kHasOnUpdate);
+        if (fn)
+            m->Node(i).flags |= kHasOnUpdate;
+        else
+            m->Node(i).flags &= static_cast<uint16_t>(~kHasOnUpdate);
     }
     m->Cold(i).*slot = std::move(fn);
 }
@@ -169,13 +173,27 @@ engine::Sequence Tween::Sequence() {
     return engine::Sequence(TweenId{i, m.Node(i).generation, m.Serial()});
 }
 
-void Tween::CompleteAll() { TweenManager::Get().CompleteAll(); }
-void Tween::KillAll(bool complete) { TweenManager::Get().KillAll(complete); }
-int Tween::Kill(const Object* target, bool complete) { return TweenManager::Get().Kill(target, complete); }
-int Tween::Kill(const void* key, bool complete) { return TweenManager::Get().Kill(key, complete); }
-bool Tween::IsTweening(const Object* target) { return TweenManager::Get().IsTweening(target); }
-bool Tween::IsTweening(const void* key) { return TweenManager::Get().IsTweening(key); }
-int Tween::TotalLive() { return TweenManager::Get().TotalLive(); }
+void Tween::CompleteAll() {
+    TweenManager::Get().CompleteAll();
+}
+void Tween::KillAll(bool complete) {
+    TweenManager::Get().KillAll(complete);
+}
+int Tween::Kill(const Object* target, bool complete) {
+    return TweenManager::Get().Kill(target, complete);
+}
+int Tween::Kill(const void* key, bool complete) {
+    return TweenManager::Get().Kill(key, complete);
+}
+bool Tween::IsTweening(const Object* target) {
+    return TweenManager::Get().IsTweening(target);
+}
+bool Tween::IsTweening(const void* key) {
+    return TweenManager::Get().IsTweening(key);
+}
+int Tween::TotalLive() {
+    return TweenManager::Get().TotalLive();
+}
 
 // ----- Sequence -----
 
@@ -228,7 +246,9 @@ Sequence Sequence::AppendInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> fn) const { return InsertCallback(CurrentLength(), std::move(fn)); }
+Sequence Sequence::AppendCallback(std::function<void()> fn) const {
+    return InsertCallback(CurrentLength(), std::move(fn));
+}
 
 Sequence Sequence::InsertCallback(float atSeconds, std::function<void()> fn) const {
     int32_t seq;

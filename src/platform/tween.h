@@ -2,8 +2,8 @@
 // sequences and a target per tween. The TweenManager owns every tween; game code keeps `Tween` and
 // `Sequence` handles, which are cheap to copy and safe to keep: once the tween is dead every call is a no-op.
 //
-//   auto t = engine::Tween::Move(transform, target, 0.3f).SetEase(engine::Ease::OutQuad).OnComplete([] {...});
-//   auto s = engine::Tween::Sequence(); s.Append(t); s.Join(u); s.OnComplete(...);
+//   auto t = engine::Tween::Move(transform, target, 0.3f).SetEase(engine::Ease::OutQuad).OnComplete([]
+//   {...}); auto s = engine::Tween::Sequence(); s.Append(t); s.Join(u); s.OnComplete(...);
 //
 // Lifetime rules every caller may rely on:
 // - A tween starts at the first tween update after it was made (that update already advances it). Start
@@ -21,11 +21,11 @@
 // - Killing, completing or creating tweens from inside any callback is safe.
 //
 // Shortcuts for other engine types are one line on top of To with a target, for example:
-//   image fade:     Tween::To(img, [img] { return img->color.a; }, [img](float a) { img->color.a = a; }, 0.f, d)
-//   canvas group:   Tween::To(g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, d)
-//   image colour:   Tween::To(img, [img] { return img->color; }, [img](Color c) { img->color = c; }, end, d)
-//   fill amount:    Tween::To(img, [img] { return img->fillAmount; }, [img](float v) { img->fillAmount = v; }, v, d)
-//   material float: Tween::To(r, [r, n] { return r->material.GetFloat(n); },
+//   image fade:     Tween::To(img, [img] { return img->color.a; }, [img](float a) { img->color.a = a; }, 0.f,
+//   d) canvas group:   Tween::To(g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, d) image
+//   colour:   Tween::To(img, [img] { return img->color; }, [img](Color c) { img->color = c; }, end, d) fill
+//   amount:    Tween::To(img, [img] { return img->fillAmount; }, [img](float v) { img->fillAmount = v; }, v,
+//   d) material float: Tween::To(r, [r, n] { return r->material.GetFloat(n); },
 //                             [r, n](float v) { r->material.SetFloat(n, v); }, end, d)
 //   anchored x:     Tween::To(rt, [rt] { return rt->anchoredPosition.x; },
 //                             [rt](float x) { rt->anchoredPosition.x = x; }, x, d)
@@ -96,7 +96,9 @@ public:
     // Seconds before the first cycle; only before the tween has started.
     Self SetDelay(float seconds) const { return DoSetDelay(seconds), Me(); }
     // Number of cycles; -1 loops forever.
-    Self SetLoops(int loops, LoopType type = LoopType::Restart) const { return DoSetLoops(loops, type), Me(); }
+    Self SetLoops(int loops, LoopType type = LoopType::Restart) const {
+        return DoSetLoops(loops, type), Me();
+    }
     // Real time: keeps running at the same pace whatever the time scale (ignored inside a sequence).
     Self SetUnscaledTime(bool on = true) const { return DoSetFlag(tween_detail::kUnscaled, on), Me(); }
     // Off: a completed tween stays alive (and its handle valid) until killed.
@@ -108,7 +110,9 @@ public:
     // A plain key for Kill(key) and IsTweening(key); no liveness.
     Self SetKey(const void* key) const { return DoSetKey(key), Me(); }
     // Each callback setter replaces the previous callback of its kind; an empty function clears it.
-    Self OnStart(std::function<void()> fn) const { return DoSetCallback(&tween_detail::TweenCold::onStart, std::move(fn)), Me(); }
+    Self OnStart(std::function<void()> fn) const {
+        return DoSetCallback(&tween_detail::TweenCold::onStart, std::move(fn)), Me();
+    }
     // After every step that wrote values.
     Self OnUpdate(std::function<void()> fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onUpdate, std::move(fn)), Me();
@@ -120,7 +124,9 @@ public:
     Self OnComplete(std::function<void()> fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onComplete, std::move(fn)), Me();
     }
-    Self OnKill(std::function<void()> fn) const { return DoSetCallback(&tween_detail::TweenCold::onKill, std::move(fn)), Me(); }
+    Self OnKill(std::function<void()> fn) const {
+        return DoSetCallback(&tween_detail::TweenCold::onKill, std::move(fn)), Me();
+    }
 
 protected:
     using TweenHandle::TweenHandle;
@@ -157,14 +163,18 @@ public:
     static Tween Move(Transform& t, const Vector3& endWorld, float duration);
     static Tween LocalMove(Transform& t, const Vector3& endLocal, float duration);
     static Tween Scale(Transform& t, const Vector3& endLocal, float duration);
-    static Tween Scale(Transform& t, float uniformEnd, float duration) { return Scale(t, Vector3{uniformEnd}, duration); }
+    static Tween Scale(Transform& t, float uniformEnd, float duration) {
+        return Scale(t, Vector3{uniformEnd}, duration);
+    }
     // End rotation as Euler degrees (world or local).
-    static Tween Rotate(Transform& t, const Vector3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+    static Tween Rotate(Transform& t, const Vector3& endEuler, float duration,
+                        RotateMode mode = RotateMode::Fast);
     static Tween LocalRotate(Transform& t, const Vector3& endEuler, float duration,
                              RotateMode mode = RotateMode::Fast);
     // Turns by `byEuler` degrees (any size) on top of whatever else rotates the transform: several such
     // tweens, or other changes, add up. Restart loops turn again each cycle.
-    static Tween BlendableRotateBy(Transform& t, const Vector3& byEuler, float duration, Space space = Space::World);
+    static Tween BlendableRotateBy(Transform& t, const Vector3& byEuler, float duration,
+                                   Space space = Space::World);
     // Shakes the local scale about its start value and ends exactly on it. `vibrato`: shakes per second;
     // `randomness`: degrees a shake may turn away from the reverse of the previous one (0..180). The
     // directions are drawn when the shake is made, from the engine's seeded random source.
@@ -195,7 +205,9 @@ public:
     static int TotalLive();
 
 private:
-    static Tween Make(TweenManager& m, int32_t index) { return Tween(TweenId{index, m.Node(index).generation, m.Serial()}); }
+    static Tween Make(TweenManager& m, int32_t index) {
+        return Tween(TweenId{index, m.Node(index).generation, m.Serial()});
+    }
     bool CheckFrom(int valueCount, tween_detail::TweenNode*& node, tween_detail::TweenCold*& cold) const;
 };
 

@@ -14,7 +14,9 @@ using namespace tween_detail;
 namespace {
 uint32_t nextSerial = 1;
 
-bool IsLive(State s) { return s == State::Pending || s == State::Running || s == State::Completed; }
+bool IsLive(State s) {
+    return s == State::Pending || s == State::Running || s == State::Completed;
+}
 }  // namespace
 
 // While any operation that runs callbacks is on the stack, killed slots wait in `dead`: a callback may kill
@@ -37,7 +39,9 @@ TweenManager::~TweenManager() {
     }
 }
 
-TweenManager& TweenManager::Get() { return Engine::Current().Tweens(); }
+TweenManager& TweenManager::Get() {
+    return Engine::Current().Tweens();
+}
 
 void TweenManager::Grow() {
     hot.emplace_back(new TweenNode[kChunkSize]);
@@ -45,7 +49,8 @@ void TweenManager::Grow() {
     int32_t first = slotCount;
     slotCount += kChunkSize;
     // Lowest index on top, so new tweens fill the pool in order and the update walks memory forwards.
-    for (int32_t i = slotCount - 1; i >= first; --i) freeSlots.push_back(i);
+    for (int32_t i = slotCount - 1; i >= first; --i)
+        freeSlots.push_back(i);
 }
 
 int32_t TweenManager::Allocate(uint16_t flags) {
@@ -84,7 +89,8 @@ void TweenManager::Release(int32_t i) {
 }
 
 void TweenManager::ReleaseDead() {
-    for (int32_t i : dead) Release(i);
+    for (int32_t i : dead)
+        Release(i);
     dead.clear();
 }
 
@@ -94,7 +100,9 @@ int32_t TweenManager::Resolve(int32_t index, uint32_t generation) {
     return (n.generation == generation && IsLive(n.state)) ? index : -1;
 }
 
-bool TweenManager::Alive(int32_t index, uint32_t generation) { return Resolve(index, generation) >= 0; }
+bool TweenManager::Alive(int32_t index, uint32_t generation) {
+    return Resolve(index, generation) >= 0;
+}
 
 bool TweenManager::TargetLost(int32_t index) {
     const TweenNode& n = Node(index);
@@ -111,7 +119,9 @@ double TweenManager::Total(const TweenNode& n) const {
     return double(n.delay) + double(n.duration) * std::max(n.loops, 1);
 }
 
-float TweenManager::TotalDuration(int32_t index) { return static_cast<float>(Total(Node(index))); }
+float TweenManager::TotalDuration(int32_t index) {
+    return static_cast<float>(Total(Node(index)));
+}
 
 bool TweenManager::Fire(int32_t index, uint32_t generation, std::function<void()> TweenCold::*slot) {
     TweenCold& c = Cold(index);
@@ -170,8 +180,10 @@ void TweenManager::StepSlow(int32_t index, float dt) {
     }
     if (!Goto(index, Position(n) + dt, true)) return;
     if (!(n.flags & kCompleteFired)) return;
-    if (n.flags & kAutoKill) Kill(index, false);
-    else if (Alive(index, generation)) n.state = State::Completed;
+    if (n.flags & kAutoKill)
+        Kill(index, false);
+    else if (Alive(index, generation))
+        n.state = State::Completed;
 }
 
 void TweenManager::Startup(int32_t index) {
@@ -186,8 +198,10 @@ void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
     n.loopIndex = k;
     n.loopTime = f * n.duration;
     const bool backward = n.loopType == LoopType::Yoyo && (k & 1);
-    if (backward) n.flags |= kBackward;
-    else n.flags &= ~kBackward;
+    if (backward)
+        n.flags |= kBackward;
+    else
+        n.flags &= ~kBackward;
     n.loopBase = n.loopType == LoopType::Incremental ? static_cast<float>(k) : 0.0f;
     const float eased = EvaluateEase(n.ease, backward ? 1.0f - f : f);
     if (n.flags & kSequence) {
@@ -305,8 +319,10 @@ void TweenManager::Complete(int32_t index) {
     // An endless tween completes the cycle it is in; it never hangs and never stays running.
     if (n.loops < 0) n.loops = n.loopIndex + 1;
     if (!Goto(index, Total(n), true)) return;
-    if (n.flags & kAutoKill) Kill(index, false);
-    else if (Alive(index, generation)) n.state = State::Completed;
+    if (n.flags & kAutoKill)
+        Kill(index, false);
+    else if (Alive(index, generation))
+        n.state = State::Completed;
 }
 
 void TweenManager::Kill(int32_t index, bool complete) {
@@ -393,7 +409,8 @@ void TweenManager::CompleteAll() {
     std::vector<Entry> targets;
     for (int32_t i = 0; i < slotCount; ++i) {
         const TweenNode& n = Node(i);
-        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0) targets.push_back({i, n.generation});
+        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0)
+            targets.push_back({i, n.generation});
     }
     for (const Entry& e : targets) {
         if (Alive(e.index, e.generation)) Complete(e.index);
@@ -420,7 +437,8 @@ bool TweenManager::IsTweening(const Object* object) {
     const Liveness* life = object->GetLiveness().get();
     for (int32_t i = 0; i < slotCount; ++i) {
         const TweenNode& n = Node(i);
-        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 && Cold(i).lifeHold.get() == life)
+        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 &&
+            Cold(i).lifeHold.get() == life)
             return true;
     }
     return false;

@@ -56,8 +56,8 @@ struct Box {
     void (*destroy)(Box&) = nullptr;
 
     template <typename F>
-    static constexpr bool kFits = sizeof(F) <= kInlineBytes && alignof(F) <= 8 &&
-                                  std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool kFits = sizeof(F) <= kInlineBytes &&
+                                  alignof(F) <= 8 && std::is_nothrow_move_constructible_v<F>;
 
     template <typename F>
     void Emplace(F&& f) {
@@ -73,8 +73,10 @@ struct Box {
     }
     template <typename D>
     D& Get() {
-        if constexpr (kFits<D>) return *std::launder(reinterpret_cast<D*>(bytes));
-        else return **reinterpret_cast<D**>(bytes);
+        if constexpr (kFits<D>)
+            return *std::launder(reinterpret_cast<D*>(bytes));
+        else
+            return **reinterpret_cast<D**>(bytes);
     }
     void Reset() {
         if (destroy) destroy(*this);
@@ -89,7 +91,8 @@ struct alignas(64) TweenNode {
     float invDuration = 0;  // 1 / duration, 0 for a zero-length cycle
     float loopBase = 0;     // added to the eased fraction: the cycle number for incremental loops
     ApplyFn apply = nullptr;
-    Liveness* life = nullptr;  // target object's liveness (held alive by the cold part); none: no object target
+    Liveness* life =
+        nullptr;  // target object's liveness (held alive by the cold part); none: no object target
     uint16_t flags = 0;
     Ease ease = Ease::Unset;
     State state = State::Free;
@@ -154,7 +157,9 @@ struct ValueTraits<Color> {
 template <>
 struct ValueTraits<Quaternion> {
     static constexpr int N = 4;
-    static void Store(const Quaternion& q, float* out) { out[0] = q.w, out[1] = q.x, out[2] = q.y, out[3] = q.z; }
+    static void Store(const Quaternion& q, float* out) {
+        out[0] = q.w, out[1] = q.x, out[2] = q.y, out[3] = q.z;
+    }
     static Quaternion Load(const float* in) { return Quaternion{in[0], in[1], in[2], in[3]}; }
 };
 

@@ -55,28 +55,31 @@ void ApplyShake(TweenNode& n, TweenCold& c, float t) {
 
 Tween Tween::Move(Transform& t, const Vector3& endWorld, float duration) {
     Transform* tr = &t;
-    return To(tr, [tr] { return tr->Position(); }, [tr](const Vector3& p) { tr->SetPosition(p); }, endWorld, duration);
+    return To(
+        tr, [tr] { return tr->Position(); }, [tr](const Vector3& p) { tr->SetPosition(p); }, endWorld,
+        duration);
 }
 
 Tween Tween::LocalMove(Transform& t, const Vector3& endLocal, float duration) {
     Transform* tr = &t;
     return To(
-        tr, [tr] { return tr->LocalPosition(); }, [tr](const Vector3& p) { tr->SetLocalPosition(p); }, endLocal,
-        duration);
+        tr, [tr] { return tr->LocalPosition(); }, [tr](const Vector3& p) { tr->SetLocalPosition(p); },
+        endLocal, duration);
 }
 
 Tween Tween::Scale(Transform& t, const Vector3& endLocal, float duration) {
     Transform* tr = &t;
-    return To(tr, [tr] { return tr->LocalScale(); }, [tr](const Vector3& s) { tr->SetLocalScale(s); }, endLocal,
-              duration);
+    return To(
+        tr, [tr] { return tr->LocalScale(); }, [tr](const Vector3& s) { tr->SetLocalScale(s); }, endLocal,
+        duration);
 }
 
 Tween Tween::Rotate(Transform& t, const Vector3& endEuler, float duration, RotateMode mode) {
     Transform* tr = &t;
     if (mode == RotateMode::FastBeyond360) {
         return To(
-            tr, [tr] { return tr->EulerAngles(); }, [tr](const Vector3& e) { tr->SetEulerAngles(e); }, endEuler,
-            duration);
+            tr, [tr] { return tr->EulerAngles(); }, [tr](const Vector3& e) { tr->SetEulerAngles(e); },
+            endEuler, duration);
     }
     return To(
         tr, [tr] { return tr->Rotation(); }, [tr](const Quaternion& q) { tr->SetRotation(q); },
@@ -87,8 +90,8 @@ Tween Tween::LocalRotate(Transform& t, const Vector3& endEuler, float duration, 
     Transform* tr = &t;
     if (mode == RotateMode::FastBeyond360) {
         return To(
-            tr, [tr] { return tr->LocalEulerAngles(); }, [tr](const Vector3& e) { tr->SetLocalEulerAngles(e); },
-            endEuler, duration);
+            tr, [tr] { return tr->LocalEulerAngles(); },
+            [tr](const Vector3& e) { tr->SetLocalEulerAngles(e); }, endEuler, duration);
     }
     return To(
         tr, [tr] { return tr->LocalRotation(); }, [tr](const Quaternion& q) { tr->SetLocalRotation(q); },
@@ -112,11 +115,14 @@ Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, i
                         bool fadeOut) {
     Transform* tr = &t;
     auto write = [tr](const Vector3& s) { tr->SetLocalScale(s); };
-    Tween tween = To(tr, [tr] { return tr->LocalScale(); }, write, Vector3{0}, duration).SetEase(Ease::Linear);
+    Tween tween = To(
+                      tr, [tr] { return tr->LocalScale(); }, write, Vector3{0}, duration)
+                      .SetEase(Ease::Linear);
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
         TweenCold& c = m->Cold(i);
-        c.shakeOffsets = ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
+        c.shakeOffsets =
+            ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
         c.valueKind = 0;
         m->Node(i).apply = &ApplyShake<decltype(write)>;
     }

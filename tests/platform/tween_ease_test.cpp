@@ -41,10 +41,12 @@ const Curve kCurves[] = {
     {Ease::InOutCubic, [](double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2; }},
     {Ease::InQuart, [](double x) { return std::pow(x, 4); }},
     {Ease::OutQuart, [](double x) { return 1 - std::pow(1 - x, 4); }},
-    {Ease::InOutQuart, [](double x) { return x < 0.5 ? 8 * std::pow(x, 4) : 1 - std::pow(-2 * x + 2, 4) / 2; }},
+    {Ease::InOutQuart,
+     [](double x) { return x < 0.5 ? 8 * std::pow(x, 4) : 1 - std::pow(-2 * x + 2, 4) / 2; }},
     {Ease::InQuint, [](double x) { return std::pow(x, 5); }},
     {Ease::OutQuint, [](double x) { return 1 - std::pow(1 - x, 5); }},
-    {Ease::InOutQuint, [](double x) { return x < 0.5 ? 16 * std::pow(x, 5) : 1 - std::pow(-2 * x + 2, 5) / 2; }},
+    {Ease::InOutQuint,
+     [](double x) { return x < 0.5 ? 16 * std::pow(x, 5) : 1 - std::pow(-2 * x + 2, 5) / 2; }},
     {Ease::InExpo, [](double x) { return std::pow(2, 10 * x - 10); }},
     {Ease::OutExpo, [](double x) { return 1 - std::pow(2, -10 * x); }},
     {Ease::InOutExpo,
@@ -53,7 +55,8 @@ const Curve kCurves[] = {
     {Ease::OutCirc, [](double x) { return std::sqrt(1 - std::pow(x - 1, 2)); }},
     {Ease::InOutCirc,
      [](double x) {
-         return x < 0.5 ? (1 - std::sqrt(1 - std::pow(2 * x, 2))) / 2 : (std::sqrt(1 - std::pow(-2 * x + 2, 2)) + 1) / 2;
+         return x < 0.5 ? (1 - std::sqrt(1 - std::pow(2 * x, 2))) / 2
+                        : (std::sqrt(1 - std::pow(-2 * x + 2, 2)) + 1) / 2;
      }},
     {Ease::InBack, [](double x) { return c3 * x * x * x - c1 * x * x; }},
     {Ease::OutBack, [](double x) { return 1 + c3 * std::pow(x - 1, 3) + c1 * std::pow(x - 1, 2); }},
@@ -71,7 +74,8 @@ const Curve kCurves[] = {
      }},
     {Ease::InBounce, [](double x) { return 1 - Bounce(1 - x); }},
     {Ease::OutBounce, [](double x) { return Bounce(x); }},
-    {Ease::InOutBounce, [](double x) { return x < 0.5 ? (1 - Bounce(1 - 2 * x)) / 2 : (1 + Bounce(2 * x - 1)) / 2; }},
+    {Ease::InOutBounce,
+     [](double x) { return x < 0.5 ? (1 - Bounce(1 - 2 * x)) / 2 : (1 + Bounce(2 * x - 1)) / 2; }},
 };
 
 TEST(EaseTest, EveryCurveMatchesTheStandardFormulaInsideTheRange) {

@@ -22,7 +22,8 @@ protected:
     }
     void Note(const std::string& s) { calls.push_back(s); }
     void Run(float seconds) {
-        for (; seconds > 0.2f; seconds -= 0.2f) Frame(0.2f);
+        for (; seconds > 0.2f; seconds -= 0.2f)
+            Frame(0.2f);
         if (seconds > 0) Frame(seconds);
     }
 };
@@ -30,10 +31,10 @@ protected:
 TEST_F(SequenceTest, AppendJoinAndInsertPlaceItemsOnTheTimeline) {
     float c = 0;
     auto s = Tween::Sequence();
-    s.Append(Linear(a, 10, 1.0f));             // 0 .. 1
-    s.Append(Linear(b, 10, 1.0f));             // 1 .. 2
-    s.Join(Linear(c, 10, 0.5f));               // 1 .. 1.5, with the last appended
-    s.AppendInterval(0.5f);                    // length 2.5
+    s.Append(Linear(a, 10, 1.0f));  // 0 .. 1
+    s.Append(Linear(b, 10, 1.0f));  // 1 .. 2
+    s.Join(Linear(c, 10, 0.5f));    // 1 .. 1.5, with the last appended
+    s.AppendInterval(0.5f);         // length 2.5
     s.InsertCallback(0.5f, [this] { Note("half"); });
     s.OnComplete([this] { Note("complete"); }).OnKill([this] { Note("kill"); });
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
@@ -63,7 +64,8 @@ TEST_F(SequenceTest, AnEmptySequenceCompletesAtTheNextUpdateBeforeItsKill) {
 }
 
 TEST_F(SequenceTest, ASequenceOwnsItsChildren) {
-    auto child = Linear(a, 10, 1.0f).OnKill([this] { Note("child.kill"); }).OnComplete([this] { Note("child.done"); });
+    auto child =
+        Linear(a, 10, 1.0f).OnKill([this] { Note("child.kill"); }).OnComplete([this] { Note("child.done"); });
     auto s = Tween::Sequence().SetDelay(0.5f).Append(child).OnKill([this] { Note("seq.kill"); });
     Run(0.4f);
     EXPECT_EQ(a, 0.0f) << "a child moves only with its sequence";
@@ -115,7 +117,9 @@ TEST_F(SequenceTest, ItemsAreTakenOnlyFreshAndBeforeTheFirstUpdate) {
 TEST_F(SequenceTest, ALoopedSequenceWithYoyoChildEndsOnTheStart) {
     // A flash: the child fades in and back out in two yoyo cycles inside a sequence.
     a = 0.25f;
-    Tween::Sequence().Join(Linear(a, 1, 0.5f).SetLoops(2, LoopType::Yoyo)).OnComplete([this] { Note("done"); });
+    Tween::Sequence().Join(Linear(a, 1, 0.5f).SetLoops(2, LoopType::Yoyo)).OnComplete([this] {
+        Note("done");
+    });
     Run(0.5f);
     EXPECT_EQ(a, 1.0f);
     Run(0.6f);
@@ -138,9 +142,9 @@ TEST_F(SequenceTest, RestartLoopsOfASequenceReplayItsChildrenAndCallbacks) {
 TEST_F(SequenceTest, AChildWhoseTargetDiesStopsWhileTheSequenceGoesOn) {
     SceneObject* cell = SceneObject::Create("cell");
     Tween::Sequence()
-                 .Join(Tween::LocalMove(cell->GetTransform(), {4, 0, 0}, 1.0f))
-                 .Join(Linear(a, 1, 1.0f))
-                 .OnComplete([this] { Note("complete"); });
+        .Join(Tween::LocalMove(cell->GetTransform(), {4, 0, 0}, 1.0f))
+        .Join(Linear(a, 1, 1.0f))
+        .OnComplete([this] { Note("complete"); });
     Run(0.4f);
     Destroy(cell);
     Run(1.0f);

@@ -88,8 +88,8 @@ TEST_F(TweenTest, FromWritesAtOnceAndRelativeCountsFromTheStart) {
 struct LoopCase {
     LoopType type;
     int loops;
-    float at;       // seconds after the start (1 s cycles, linear 0 -> 10)
-    float expect;   // value then
+    float at;      // seconds after the start (1 s cycles, linear 0 -> 10)
+    float expect;  // value then
 };
 
 TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
@@ -102,7 +102,9 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
     for (const LoopCase& c : cases) {
         value = 0;
         int steps = 0;
-        auto t = FloatTo(10, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
+        auto t = FloatTo(10, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] {
+            ++steps;
+        });
         Run(c.at);
         EXPECT_NEAR(value, c.expect, 1e-4) << int(c.type) << " x" << c.loops << " at " << c.at;
         if (c.at > c.loops) {
@@ -121,7 +123,9 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
 
 TEST_F(TweenTest, CompletingAnEndlessTweenFinishesItsCycleOnce) {
     int completes = 0;
-    auto t = FloatTo(10, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental).OnComplete([&] { ++completes; });
+    auto t = FloatTo(10, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental).OnComplete([&] {
+        ++completes;
+    });
     Run(2.5f);
     EXPECT_NEAR(value, 25, 1e-4);
     t.Complete();
@@ -188,9 +192,8 @@ TEST_F(TweenTest, CallbacksMayKillCompleteAndCreateTweens) {
 
 TEST_F(TweenTest, TheNextMoveMadeInACompletionRunsFromTheNextUpdate) {
     float second = 0;
-    FloatTo(1, 0.1f).OnComplete([&] {
-        Tween::Virtual(0, 10, 1.0f, [&](float v) { second = v; }).SetEase(Ease::Linear);
-    });
+    FloatTo(1, 0.1f).OnComplete(
+        [&] { Tween::Virtual(0, 10, 1.0f, [&](float v) { second = v; }).SetEase(Ease::Linear); });
     Frame(0.2f);
     EXPECT_EQ(second, 0.0f);
     EXPECT_EQ(Tween::TotalLive(), 1);
@@ -225,9 +228,9 @@ TEST_F(TweenTest, ADestroyedTargetIsNeverWrittenAgain) {
     SceneObject* o = SceneObject::Create("o");
     Transform* t = &o->GetTransform();
     std::vector<std::string> seen;
-    Tween::LocalMove(*t, {10, 0, 0}, 1.0f)
-        .OnComplete([&] { seen.push_back("complete"); })
-        .OnKill([&] { seen.push_back("kill"); });
+    Tween::LocalMove(*t, {10, 0, 0}, 1.0f).OnComplete([&] { seen.push_back("complete"); }).OnKill([&] {
+        seen.push_back("kill");
+    });
     Run(0.5f);
     Destroy(o);
     Frame(0.1f);  // reclaimed at the end of the frame before: any write now would touch freed memory

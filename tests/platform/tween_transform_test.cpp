@@ -12,13 +12,16 @@ using namespace engine;
 namespace {
 
 // Angle in degrees between two rotations, 0..180.
-float Between(const Quaternion& a, const Quaternion& b) { return math::Angle(a, b); }
+float Between(const Quaternion& a, const Quaternion& b) {
+    return math::Angle(a, b);
+}
 
 class TweenTransformTest : public EngineTest {
 protected:
     Transform& Make(const char* name = "o") { return SceneObject::Create(name)->GetTransform(); }
     void Run(float seconds) {
-        for (; seconds > 0.125f + 1e-6f; seconds -= 0.125f) Frame(0.125f);
+        for (; seconds > 0.125f + 1e-6f; seconds -= 0.125f)
+            Frame(0.125f);
         if (seconds > 1e-6f) Frame(seconds);
     }
 };
@@ -76,7 +79,9 @@ TEST_F(TweenTransformTest, BlendableRotationsAddUpAndRestartLoopsKeepTurning) {
     EXPECT_NEAR(Between(t.LocalRotation(), math::Euler(0, 0, 135)), 0, 0.05f);
     // A sequence of one relative turn, restarting forever, spins on: 3 cycles of 120 are 360.
     Transform& spinner = Make("spinner");
-    Tween::Sequence().Append(Tween::BlendableRotateBy(spinner, {0, 120, 0}, 0.5f).SetEase(Ease::Linear)).SetLoops(-1);
+    Tween::Sequence()
+        .Append(Tween::BlendableRotateBy(spinner, {0, 120, 0}, 0.5f).SetEase(Ease::Linear))
+        .SetLoops(-1);
     Run(1.25f);
     EXPECT_NEAR(Between(spinner.LocalRotation(), math::Euler(0, 300, 0)), 0, 0.05f);
     Run(0.25f);
@@ -103,7 +108,8 @@ TEST_F(TweenTransformTest, ScaleShakeEndsExactlyOnTheStartAndRepeatsWithTheSeed)
     for (size_t i = 0; i + 2 < first.size(); ++i) {
         const Vector3 offset = first[i] - Vector3(2);
         moved = moved || glm::length(offset) > 0.05f;
-        for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(offset[axis]), 0.5f + 1e-5f);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_LE(std::abs(offset[axis]), 0.5f + 1e-5f);
     }
     EXPECT_TRUE(moved);
     EXPECT_EQ(ShakeTrace(*game, 7), first);
