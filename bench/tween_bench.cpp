@@ -54,7 +54,6 @@ std::unique_ptr<Engine> MakeEngine() {
     return std::make_unique<Engine>(config);
 }
 
-// Ten hours of 1 s tweens would finish; endless restarts keep every tween running for the whole run.
 void Report(benchmark::State& state, long long allocs, int count) {
     const double perFrame = static_cast<double>(count);
     state.counters["ns_per_tween"] =
@@ -70,6 +69,7 @@ void BM_FloatTweens_ours(benchmark::State& state) {
     std::vector<float> values(count);
     for (int i = 0; i < count; ++i) {
         float* slot = &values[i];
+        // Endless restarts keep every tween running however long the benchmark runs.
         Tween::To([slot] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
             .SetEase(Ease::OutQuad)
             .SetLoops(-1);
@@ -112,6 +112,7 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
     std::vector<float> values(count);
     std::vector<Tween> handles(count);
     TweenManager& tweens = engine->Tweens();
+    const long long before = allocations.load();
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             float* slot = &values[i];
@@ -122,7 +123,7 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
         for (const Tween& t : handles)
             t.Kill();
     }
-    Report(state, 0, count);
+    Report(state, allocations.load() - before, count);
 }
 
 #if TG_HAVE_TWEENY
@@ -184,6 +185,7 @@ void BM_CreateKillTweens_tweeny(benchmark::State& state) {
     std::vector<float> values(count);
     std::vector<tweeny::tween<float>> list;
     list.reserve(count);
+    const long long before = allocations.load();
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             float* slot = &values[i];
@@ -198,7 +200,7 @@ void BM_CreateKillTweens_tweeny(benchmark::State& state) {
             t.step(16);
         list.clear();
     }
-    Report(state, 0, count);
+    Report(state, allocations.load() - before, count);
 }
 #endif
 
