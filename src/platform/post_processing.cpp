@@ -1,0 +1,23 @@
+#include "platform/post_processing.h"
+
+#include "platform/component_registry.h"
+
+namespace engine {
+
+TG_REGISTER_COMPONENT(PostProcessVolume);
+
+PostProcessEffect* PostProcessProfile::Find(const std::string& effectName) {
+    for (auto& e : effects) {
+        if (e.name == effectName) return &e;
+    }
+    return nullptr;
+}
+
+void PostProcessVolume::Reflect(FieldVisitor& f) {
+    f.Field("isGlobal", isGlobal);
+    f.Field("weight", weight);
+    f.Field("priority", priority);
+    f.Field("profile", profile);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "platform/render_pipeline_asset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void RenderPipelineAsset::SetRenderScale(float scale) {
+    if (!std::isfinite(scale)) return;
+    renderScale = std::clamp(scale, kMinRenderScale, kMaxRenderScale);
+}
+
+RendererFeature* RenderPipelineAsset::FindFeature(const std::string& featureName) {
+    for (auto& feature : rendererFeatures) {
+        if (feature.name == featureName) return &feature;
+    }
+    return nullptr;
+}
+
+void RenderPipelineAsset::Reflect(FieldVisitor& f) {
+    f.Field("renderScale", renderScale);
+    f.Field("rendererFeatures", rendererFeatures);
+    SetRenderScale(renderScale);
+}
+
+}  // namespace engine
