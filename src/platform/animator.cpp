@@ -12,7 +12,9 @@ TG_REGISTER_COMPONENT(Animator);
 void Animator::SetTrigger(const std::string& name) {
     if (!IsTriggerSet(name)) setTriggers.push_back(name);
 }
-void Animator::ResetTrigger(const std::string& name) { std::erase(setTriggers, name); }
+void Animator::ResetTrigger(const std::string& name) {
+    std::erase(setTriggers, name);
+}
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(setTriggers.begin(), setTriggers.end(), name) != setTriggers.end();
 }
@@ -39,8 +41,10 @@ void Animator::Enter(const std::string& state) {
 }
 
 void Animator::Awake() {
-    if (!defaultState.empty()) Enter(defaultState);
-    else if (!states.empty()) Enter(states.front());
+    if (!defaultState.empty())
+        Enter(defaultState);
+    else if (!states.empty())
+        Enter(states.front());
 }
 
 void Animator::Update() {

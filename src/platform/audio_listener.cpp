@@ -8,7 +8,9 @@
 
 namespace engine {
 
-AudioListener& AudioListener::Get() { return Engine::Current().Render().Audio(); }
+AudioListener& AudioListener::Get() {
+    return Engine::Current().Render().Audio();
+}
 
 void AudioListener::SetVolume(float v) {
     if (std::isnan(v)) return;

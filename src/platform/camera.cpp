@@ -12,13 +12,16 @@ namespace engine {
 TG_REGISTER_COMPONENT(Camera);
 
 bool Frustum::Intersects(const Bounds& box) const {
+    // No early exit: boxes scattered around the view make that branch unpredictable, and six planes are
+    // cheaper to finish than a mispredict.
+    bool inside = true;
     for (const Vector4& p : planes) {
-        const Vector3 n(p);
-        const float dist = glm::dot(n, box.center) + p.w;
-        const float radius = glm::dot(glm::abs(n), box.extents);
-        if (dist + radius < 0) return false;
+        const float dist = p.x * box.center.x + p.y * box.center.y + p.z * box.center.z + p.w;
+        const float radius =
+            std::abs(p.x) * box.extents.x + std::abs(p.y) * box.extents.y + std::abs(p.z) * box.extents.z;
+        inside &= dist + radius >= 0;
     }
-    return true;
+    return inside;
 }
 
 bool Frustum::Contains(const Vector3& point) const {
@@ -36,7 +39,9 @@ Camera::~Camera() {
     if (home != nullptr) home->RemoveCamera(*this);
 }
 
-Camera* Camera::Main() { return Engine::Current().Render().MainCamera(); }
+Camera* Camera::Main() {
+    return Engine::Current().Render().MainCamera();
+}
 
 float Camera::Aspect() const {
     if (aspectOverride > 0) return aspectOverride;
@@ -122,7 +127,8 @@ ScreenRay Camera::ScreenPointToRay(const Vector2& screen) const {
     const Vector3 onNear = ScreenToWorldPoint({screen, nearClipPlane});
     ScreenRay ray;
     ray.origin = onNear;
-    ray.direction = orthographic ? GetTransform().Forward() : math::NormalizeSafe(onNear - GetTransform().Position());
+    ray.direction =
+        orthographic ? GetTransform().Forward() : math::NormalizeSafe(onNear - GetTransform().Position());
     return ray;
 }
 

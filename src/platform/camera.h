@@ -38,7 +38,7 @@ public:
     static Camera* Main();
 
     bool orthographic = false;
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;      // vertical, degrees
     float orthographicSize = 5;  // half the view height, world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -39,7 +39,9 @@ Canvas* Canvas::SortingCanvas() {
     return this;
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
 
 void Canvas::FitToScreen(int screenWidth, int screenHeight) {
     RectTransform* rt = GetRectTransform();
@@ -54,7 +56,8 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
     rt->SetAnchorMax(Vector2{0});
     rt->SetPivot(Vector2{0.5f});
     rt->SetSizeDelta(screen / scaleFactor);
-    if (rt->LocalScale() != Vector3{scaleFactor, scaleFactor, 1}) rt->SetLocalScale({scaleFactor, scaleFactor, 1});
+    if (rt->LocalScale() != Vector3{scaleFactor, scaleFactor, 1})
+        rt->SetLocalScale({scaleFactor, scaleFactor, 1});
     if (rt->LocalRotation() != math::kIdentity) rt->SetLocalRotation(math::kIdentity);
     const Vector3 centre{screen * 0.5f, 0};
     if (rt->LocalPosition() != centre) rt->SetLocalPosition(centre);
@@ -73,8 +76,8 @@ void Canvas::Reflect(FieldVisitor& f) {
 
 float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
     float s = scaleFactor;
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0 &&
-        screenWidth > 0 && screenHeight > 0) {
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
+        referenceResolution.y > 0 && screenWidth > 0 && screenHeight > 0) {
         const float lw = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
         const float lh = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
         s = std::exp2(lw + (lh - lw) * math::Clamp01(matchWidthOrHeight));

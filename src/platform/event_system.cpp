@@ -26,11 +26,15 @@ void Send(SceneObject* o, Fn fn) {
 }  // namespace
 
 EventSystem::~EventSystem() {
-    for (Canvas* c : canvases) c->home = nullptr;
-    for (LayoutGroup* g : layoutGroups) g->home = nullptr;
+    for (Canvas* c : canvases)
+        c->home = nullptr;
+    for (LayoutGroup* g : layoutGroups)
+        g->home = nullptr;
 }
 
-EventSystem& EventSystem::Current() { return Engine::Current().Events(); }
+EventSystem& EventSystem::Current() {
+    return Engine::Current().Events();
+}
 
 void EventSystem::AddCanvas(Canvas& c) {
     c.home = this;
@@ -52,13 +56,15 @@ void EventSystem::RemoveLayoutGroup(LayoutGroup& g) {
 
 static int Depth(const Transform& t) {
     int d = 0;
-    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent()) ++d;
+    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent())
+        ++d;
     return d;
 }
 
 void EventSystem::RefreshLayout() {
     for (Canvas* c : canvases) {
-        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) c->FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled())
+            c->FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
     }
     std::vector<LayoutGroup*> live;
     for (LayoutGroup* g : layoutGroups) {
@@ -68,7 +74,8 @@ void EventSystem::RefreshLayout() {
     std::stable_sort(live.begin(), live.end(), [](const LayoutGroup* a, const LayoutGroup* b) {
         return Depth(a->GetTransform()) < Depth(b->GetTransform());
     });
-    for (LayoutGroup* g : live) g->Rebuild();
+    for (LayoutGroup* g : live)
+        g->Rebuild();
 }
 
 std::vector<Canvas*> EventSystem::SortedCanvases() const {
@@ -111,8 +118,8 @@ bool EventSystem::ScreenToLocal(const RectTransform& rt, Vector2 screen, Vector2
 Graphic* EventSystem::RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const {
     SceneObject& o = t.GetSceneObject();
     if (o.IsDestroyed() || !o.ActiveInHierarchy()) return nullptr;
-    if (auto* nested = o.GetComponent<Canvas>(); nested != nullptr && nested != &root && nested->IsEnabled() &&
-                                                  nested->SortingCanvas() == nested) {
+    if (auto* nested = o.GetComponent<Canvas>();
+        nested != nullptr && nested != &root && nested->IsEnabled() && nested->SortingCanvas() == nested) {
         return nullptr;  // sorted on its own
     }
     if (const auto* g = o.GetComponent<CanvasGroup>(); g != nullptr && g->IsEnabled()) {
@@ -162,14 +169,22 @@ void EventSystem::Process() {
     RefreshLayout();
     for (const PointerInput& p : engine.GetInput().FramePointerInputs()) {
         switch (p.action) {
-            case PointerAction::Down: PointerDown(p.pointerId, p.position); break;
-            case PointerAction::Move: PointerMove(p.pointerId, p.position); break;
-            case PointerAction::Up: PointerUp(p.pointerId, p.position); break;
+            case PointerAction::Down:
+                PointerDown(p.pointerId, p.position);
+                break;
+            case PointerAction::Move:
+                PointerMove(p.pointerId, p.position);
+                break;
+            case PointerAction::Up:
+                PointerUp(p.pointerId, p.position);
+                break;
         }
     }
 }
 
-static SceneObject* ObjectOf(Graphic* g) { return g != nullptr ? &g->GetSceneObject() : nullptr; }
+static SceneObject* ObjectOf(Graphic* g) {
+    return g != nullptr ? &g->GetSceneObject() : nullptr;
+}
 
 void EventSystem::PointerDown(int id, Vector2 position) {
     PointerState& s = pointers[id];

@@ -1,6 +1,6 @@
 // Turns this frame's pointer input into UI press, release, drag and click events on the front-most
-// touch-receiving graphic, keeps keyboard focus (the selected object), fits overlay canvases to the screen and
-// runs the layout groups. Owned by the Engine; canvases and layout groups register themselves.
+// touch-receiving graphic, keeps keyboard focus (the selected object), fits overlay canvases to the screen
+// and runs the layout groups. Owned by the Engine; canvases and layout groups register themselves.
 #pragma once
 
 #include <map>

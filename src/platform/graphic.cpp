@@ -13,8 +13,12 @@ Color Graphic::DrawnColor() const {
     return c;
 }
 
-Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>(); }
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+Canvas* Graphic::GetCanvas() const {
+    return GetComponentInParent<Canvas>();
+}
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
 
 void Graphic::Reflect(FieldVisitor& f) {
     f.Field("color", color);

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Input& Input::Get() { return Engine::Current().GetInput(); }
+Input& Input::Get() {
+    return Engine::Current().GetInput();
+}
 
 void Input::FeedPointerDown(int pointerId, Vector2 position) {
     pendingPointers.push_back({PointerAction::Down, pointerId, position});
@@ -21,16 +23,24 @@ void Input::FeedKey(KeyCode key, bool down) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
     pendingKeys.push_back({key, down});
 }
-void Input::FeedText(const std::string& text) { pendingText += text; }
+void Input::FeedText(const std::string& text) {
+    pendingText += text;
+}
 
 bool Input::Bit(const KeyBits& bits, KeyCode key) {
     const auto i = static_cast<size_t>(key);
     return i < bits.size() && bits[i];
 }
 
-bool Input::GetMouseButtonDown(int button) const { return button == 0 && primaryDown; }
-bool Input::GetMouseButton(int button) const { return button == 0 && primaryHeld; }
-bool Input::GetMouseButtonUp(int button) const { return button == 0 && primaryUp; }
+bool Input::GetMouseButtonDown(int button) const {
+    return button == 0 && primaryDown;
+}
+bool Input::GetMouseButton(int button) const {
+    return button == 0 && primaryHeld;
+}
+bool Input::GetMouseButtonUp(int button) const {
+    return button == 0 && primaryUp;
+}
 
 bool Input::AnyKeyDown() const {
     return primaryDown || std::any_of(keyDown.begin(), keyDown.end(), [](bool b) { return b; });
@@ -119,8 +129,10 @@ void Input::BeginFrame() {
     keyDown.fill(false);
     keyUp.fill(false);
     frameInputs.clear();
-    for (const PointerInput& p : pendingPointers) ApplyPointer(p);
-    for (const KeyInput& k : pendingKeys) ApplyKey(k);
+    for (const PointerInput& p : pendingPointers)
+        ApplyPointer(p);
+    for (const KeyInput& k : pendingKeys)
+        ApplyKey(k);
     pendingPointers.clear();
     pendingKeys.clear();
     typedThisFrame = std::move(pendingText);

@@ -13,7 +13,8 @@ TG_REGISTER_COMPONENT(InputField);
 
 static size_t CodePoints(const std::string& s) {
     size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
     return n;
 }
 
@@ -47,7 +48,8 @@ std::string InputField::Filter(const std::string& in) const {
         size_t len = u < 0x80 ? 1 : (u >> 5) == 0x6 ? 2 : (u >> 4) == 0xE ? 3 : (u >> 3) == 0x1E ? 4 : 0;
         if (len == 0 || i + len > in.size()) continue;
         if (characterLimit > 0 && CodePoints(out) >= static_cast<size_t>(characterLimit)) break;
-        if (len == 1 ? Accepts(in[i], out) : (contentType == ContentType::Standard || contentType == ContentType::Name)) {
+        if (len == 1 ? Accepts(in[i], out)
+                     : (contentType == ContentType::Standard || contentType == ContentType::Name)) {
             out.append(in, i, len);
         }
         i += len - 1;
@@ -87,7 +89,9 @@ void InputField::OnSelect() {
     textAtFocus = text;
 }
 
-void InputField::OnDeselect() { EndEdit(); }
+void InputField::OnDeselect() {
+    EndEdit();
+}
 
 void InputField::EndEdit() {
     if (!focused) return;
@@ -111,7 +115,8 @@ void InputField::Update() {
     std::string next = text;
     if (in.GetKeyDown(KeyCode::Backspace) && !next.empty()) {
         size_t cut = next.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80)
+            --cut;
         next.erase(cut);
     }
     next += in.InputString();

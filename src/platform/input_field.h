@@ -17,9 +17,9 @@ TG_ENUM_NAMES(ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphan
 class InputField : public Selectable, public ISelectHandler, public IDeselectHandler {
 public:
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;      // characters; 0 means no limit
-    Ref<Text> textComponent;     // shows the text; none shows nothing
-    Ref<Graphic> placeholder;    // shown while the text is empty; none for no placeholder
+    int characterLimit = 0;    // characters; 0 means no limit
+    Ref<Text> textComponent;   // shows the text; none shows nothing
+    Ref<Graphic> placeholder;  // shown while the text is empty; none for no placeholder
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 

@@ -35,7 +35,8 @@ void LayoutGroup::Rebuild() {
     std::vector<RectTransform*> kids;
     for (Transform* c : rt->Children()) {
         auto* k = dynamic_cast<RectTransform*>(c);
-        if (k != nullptr && !k->GetSceneObject().IsDestroyed() && k->GetSceneObject().ActiveSelf()) kids.push_back(k);
+        if (k != nullptr && !k->GetSceneObject().IsDestroyed() && k->GetSceneObject().ActiveSelf())
+            kids.push_back(k);
     }
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());

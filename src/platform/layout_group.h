@@ -28,7 +28,7 @@ public:
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
-    bool childControlWidth = false;   // on: the group sets the children's widths
+    bool childControlWidth = false;  // on: the group sets the children's widths
     bool childControlHeight = false;
     bool childForceExpandWidth = true;  // on: the children share out all the room along that axis
     bool childForceExpandHeight = true;

@@ -33,7 +33,8 @@ Mesh* Mesh::Primitive(PrimitiveType type) {
     static const std::array<std::unique_ptr<Mesh>, 6> shared = {
         std::make_unique<Mesh>("Cube", PrimitiveType::Cube, Bounds{Vector3{0}, Vector3{0.5f}}),
         std::make_unique<Mesh>("Sphere", PrimitiveType::Sphere, Bounds{Vector3{0}, Vector3{0.5f}}),
-        std::make_unique<Mesh>("Cylinder", PrimitiveType::Cylinder, Bounds{Vector3{0}, Vector3{0.5f, 1, 0.5f}}),
+        std::make_unique<Mesh>("Cylinder", PrimitiveType::Cylinder,
+                               Bounds{Vector3{0}, Vector3{0.5f, 1, 0.5f}}),
         std::make_unique<Mesh>("Capsule", PrimitiveType::Capsule, Bounds{Vector3{0}, Vector3{0.5f, 1, 0.5f}}),
         std::make_unique<Mesh>("Plane", PrimitiveType::Plane, Bounds{Vector3{0}, Vector3{5, 0, 5}}),
         std::make_unique<Mesh>("Quad", PrimitiveType::Quad, Bounds{Vector3{0}, Vector3{0.5f, 0.5f, 0}}),

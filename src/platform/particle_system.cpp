@@ -14,7 +14,8 @@ void ParticleSystem::ForTree(bool withChildren, Fn fn) {
         fn(*this);
         return;
     }
-    for (ParticleSystem* p : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true)) fn(*p);
+    for (ParticleSystem* p : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        fn(*p);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -13,7 +13,7 @@ enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
 class ParticleSystem : public Behaviour {
 public:
-    float duration = 5;       // seconds of emission per cycle
+    float duration = 5;  // seconds of emission per cycle
     bool loop = true;
     bool playOnAwake = true;
     float startLifetime = 5;  // seconds each particle lives

@@ -13,8 +13,8 @@ struct PointerEventData {
     Vector2 position{0};       // pixels, origin bottom-left
     Vector2 delta{0};          // pixels moved since the previous drag event (since the press for the first)
     Vector2 pressPosition{0};  // where the pointer went down
-    Ref<SceneObject> pointerPress;  // the object that received the press
-    Ref<SceneObject> pointerDrag;   // the object that receives the drag
+    Ref<SceneObject> pointerPress;           // the object that received the press
+    Ref<SceneObject> pointerDrag;            // the object that receives the drag
     Ref<SceneObject> pointerCurrentRaycast;  // front-most hit under the pointer now; none off every graphic
     bool dragging = false;
 };

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-QualitySettings& QualitySettings::Get() { return Engine::Current().Render().Quality(); }
+QualitySettings& QualitySettings::Get() {
+    return Engine::Current().Render().Quality();
+}
 
 void QualitySettings::SetQualityLevel(int index) {
     if (index < 0 || index >= static_cast<int>(names.size())) return;

@@ -84,8 +84,12 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     SizeChanged();
 }
 
-Vector2 RectTransform::OffsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-Vector2 RectTransform::OffsetMax() const { return anchoredPosition + sizeDelta * (Vector2{1} - pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return anchoredPosition - sizeDelta * pivot;
+}
+Vector2 RectTransform::OffsetMax() const {
+    return anchoredPosition + sizeDelta * (Vector2{1} - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - OffsetMin();
@@ -112,8 +116,10 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     const UiRect r = Rect();
-    const Vector2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-    for (int i = 0; i < 4; ++i) corners[i] = TransformPoint({c[i], 0});
+    const Vector2 c[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = TransformPoint({c[i], 0});
 }
 
 bool RectTransform::RayToLocal(const Vector3& origin, const Vector3& direction, Vector2& local) const {

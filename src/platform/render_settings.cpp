@@ -7,7 +7,9 @@
 
 namespace engine {
 
-RenderSettings& RenderSettings::Get() { return Engine::Current().Render().Settings(); }
+RenderSettings& RenderSettings::Get() {
+    return Engine::Current().Render().Settings();
+}
 
 float RenderSettings::FogFactor(float distance) const {
     if (!fog) return 0;

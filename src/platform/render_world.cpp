@@ -10,8 +10,10 @@ namespace engine {
 
 RenderWorld::~RenderWorld() {
     // Objects normally go first; any left behind must not call back into a freed world.
-    for (Renderer* r : renderers) r->home = nullptr;
-    for (Camera* c : cameras) c->home = nullptr;
+    for (Renderer* r : renderers)
+        r->home = nullptr;
+    for (Camera* c : cameras)
+        c->home = nullptr;
 }
 
 void RenderWorld::AddRenderer(Renderer& r) {
@@ -70,7 +72,8 @@ void RenderWorld::UpdateVisibility() {
         if (objectActive) changes.push_back({Ref<Renderer>(r), seen});
     }
     // Hooks run after the pass so that what they switch on or off is judged next frame, never half-way.
-    for (const Change& c : changes) Deliver(c);
+    for (const Change& c : changes)
+        Deliver(c);
     changes.clear();
     engine.Events().RefreshLayout();
 }
@@ -82,8 +85,10 @@ void RenderWorld::Deliver(const Change& change) {
     r->GetSceneObject().GetComponents(targets);
     for (Behaviour* b : targets) {
         if (b->IsDestroyed() || !b->IsActiveAndEnabled()) continue;
-        if (change.visible) b->OnBecameVisible();
-        else b->OnBecameInvisible();
+        if (change.visible)
+            b->OnBecameVisible();
+        else
+            b->OnBecameInvisible();
     }
 }
 

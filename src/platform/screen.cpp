@@ -5,8 +5,12 @@
 
 namespace engine {
 
-int Screen::Width() { return Engine::Current().ScreenWidth(); }
-int Screen::Height() { return Engine::Current().ScreenHeight(); }
+int Screen::Width() {
+    return Engine::Current().ScreenWidth();
+}
+int Screen::Height() {
+    return Engine::Current().ScreenHeight();
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width < 1 || height < 1) return;
@@ -17,7 +21,9 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     ++s.requestVersion;
 }
 
-bool Screen::FullScreen() { return Engine::Current().Render().ScreenInfo().fullScreen; }
+bool Screen::FullScreen() {
+    return Engine::Current().Render().ScreenInfo().fullScreen;
+}
 
 void Screen::SetFullScreen(bool on) {
     ScreenState& s = Engine::Current().Render().ScreenInfo();
@@ -25,7 +31,11 @@ void Screen::SetFullScreen(bool on) {
     ++s.requestVersion;
 }
 
-unsigned Screen::RequestVersion() { return Engine::Current().Render().ScreenInfo().requestVersion; }
-float Screen::Dpi() { return Engine::Current().Render().ScreenInfo().dpi; }
+unsigned Screen::RequestVersion() {
+    return Engine::Current().Render().ScreenInfo().requestVersion;
+}
+float Screen::Dpi() {
+    return Engine::Current().Render().ScreenInfo().dpi;
+}
 
 }  // namespace engine

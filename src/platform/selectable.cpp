@@ -5,7 +5,9 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(GetTransform()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(GetTransform());
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -32,8 +34,10 @@ void Selectable::RefreshTint() {
     Graphic* g = targetGraphic.Get();
     if (g == nullptr) return;
     Color c = colors.normalColor;
-    if (!IsInteractable()) c = colors.disabledColor;
-    else if (IsPressed()) c = colors.pressedColor;
+    if (!IsInteractable())
+        c = colors.disabledColor;
+    else if (IsPressed())
+        c = colors.pressedColor;
     g->SetTint(c * colors.colorMultiplier);
 }
 

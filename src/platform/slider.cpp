@@ -54,14 +54,18 @@ void Slider::SetNormalizedValue(float t) {
 }
 
 void Slider::UpdateVisuals() {
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     const float t = NormalizedValue();
     if (RectTransform* fill = fillRect.Get()) {
         Vector2 lo{0}, hi{1};
-        if (reversed) lo[axis] = 1 - t;
-        else hi[axis] = t;
+        if (reversed)
+            lo[axis] = 1 - t;
+        else
+            hi[axis] = t;
         fill->SetAnchorMin(lo);
         fill->SetAnchorMax(hi);
     }
@@ -78,8 +82,10 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     if (rt == nullptr || !IsInteractable()) return;
     Vector2 local;
     if (!EventSystem::Current().ScreenToLocal(*rt, e.position, local)) return;
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const UiRect r = rt->Rect();
     const float len = vertical ? r.height : r.width;
     if (len <= 0) return;
@@ -93,7 +99,9 @@ void Slider::OnPointerDown(PointerEventData& e) {
     SetFromPointer(e);
 }
 
-void Slider::OnDrag(PointerEventData& e) { SetFromPointer(e); }
+void Slider::OnDrag(PointerEventData& e) {
+    SetFromPointer(e);
+}
 
 void Slider::Reflect(FieldVisitor& f) {
     Selectable::Reflect(f);

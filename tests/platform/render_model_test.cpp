@@ -203,9 +203,10 @@ TEST_F(RenderModelTest, SpriteRectIsClippedToItsTexture) {
 }
 
 TEST_F(RenderModelTest, ComponentsAreRegisteredByName) {
-    for (const char* name : {"MeshRenderer", "SkinnedMeshRenderer", "Camera", "Light", "ParticleSystem", "Animator",
-                             "PostProcessVolume", "Canvas", "CanvasScaler", "CanvasGroup", "Image", "Text", "Button",
-                             "Slider", "InputField", "HorizontalLayoutGroup", "VerticalLayoutGroup"}) {
+    for (const char* name :
+         {"MeshRenderer", "SkinnedMeshRenderer", "Camera", "Light", "ParticleSystem", "Animator",
+          "PostProcessVolume", "Canvas", "CanvasScaler", "CanvasGroup", "Image", "Text", "Button", "Slider",
+          "InputField", "HorizontalLayoutGroup", "VerticalLayoutGroup"}) {
         EXPECT_NE(ComponentRegistry::Instance().Find(name), nullptr) << name;
     }
 }

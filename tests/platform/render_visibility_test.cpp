@@ -59,12 +59,9 @@ std::vector<EdgeCase> PerspectiveEdges() {
     const float t = std::tan(30.0f * math::kDeg2Rad);
     const float side = t * 10 + 0.5f * (1 + t);
     return {
-        {"right", {side, 0, 10}, {1, 0, 0}},
-        {"left", {-side, 0, 10}, {-1, 0, 0}},
-        {"top", {0, side, 10}, {0, 1, 0}},
-        {"bottom", {0, -side, 10}, {0, -1, 0}},
-        {"near", {0, 0, 0.3f - 0.5f}, {0, 0, -1}},
-        {"far", {0, 0, 100.5f}, {0, 0, 1}},
+        {"right", {side, 0, 10}, {1, 0, 0}},       {"left", {-side, 0, 10}, {-1, 0, 0}},
+        {"top", {0, side, 10}, {0, 1, 0}},         {"bottom", {0, -side, 10}, {0, -1, 0}},
+        {"near", {0, 0, 0.3f - 0.5f}, {0, 0, -1}}, {"far", {0, 0, 100.5f}, {0, 0, 1}},
     };
 }
 
@@ -94,9 +91,12 @@ TEST_F(VisibilityTest, OrthographicFrustumIsExactAtEverySide) {
     cam->GetTransform().SetPosition({0, 0, -10});
     // Half height 5, half width 5: a unit box touches a side at centre offset 5.5.
     const std::vector<EdgeCase> cases = {
-        {"right", {5.5f, 0, 0}, {1, 0, 0}},  {"left", {-5.5f, 0, 0}, {-1, 0, 0}},
-        {"top", {0, 5.5f, 0}, {0, 1, 0}},    {"bottom", {0, -5.5f, 0}, {0, -1, 0}},
-        {"near", {0, 0, -10 + 0.3f - 0.5f}, {0, 0, -1}}, {"far", {0, 0, 90.5f}, {0, 0, 1}},
+        {"right", {5.5f, 0, 0}, {1, 0, 0}},
+        {"left", {-5.5f, 0, 0}, {-1, 0, 0}},
+        {"top", {0, 5.5f, 0}, {0, 1, 0}},
+        {"bottom", {0, -5.5f, 0}, {0, -1, 0}},
+        {"near", {0, 0, -10 + 0.3f - 0.5f}, {0, 0, -1}},
+        {"far", {0, 0, 90.5f}, {0, 0, 1}},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.side);
@@ -190,10 +190,12 @@ TEST_F(VisibilityTest, HooksMaySwitchOffOrDestroyDuringThePass) {
         boxes.push_back(o);
     }
     Frame();
-    for (auto* o : boxes) o->GetTransform().SetPosition({0, 0, -10});
+    for (auto* o : boxes)
+        o->GetTransform().SetPosition({0, 0, -10});
     Destroy(boxes[3]);
     Frame();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(boxes[static_cast<size_t>(i)]->GetComponent<ReturnsWhenUnseen>()->returns, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(boxes[static_cast<size_t>(i)]->GetComponent<ReturnsWhenUnseen>()->returns, 1);
     Frames(3);
     EXPECT_EQ(game->Render().Renderers().size(), 3u);
 }
@@ -258,8 +260,8 @@ TEST_F(VisibilityTest, ScreenConversionsRoundTrip) {
     EXPECT_NEAR(again.z, 12, 1e-3);
     EXPECT_NEAR(cam->Aspect(), 1080.0f / 1920.0f, 1e-6);
     const ScreenRay ray = cam->ScreenPointToRay({100, 1500});
-    EXPECT_NEAR(glm::length(glm::cross(ray.direction, glm::normalize(back - cam->GetTransform().Position()))), 0,
-                1e-4);
+    EXPECT_NEAR(glm::length(glm::cross(ray.direction, glm::normalize(back - cam->GetTransform().Position()))),
+                0, 1e-4);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(UiEventTest, LaterSiblingsAndChildrenAreInFront) {
     SceneObject* back = Box("back", root, 0, 0, 500, 500);
     SceneObject* front = Box("front", root, 100, 100, 100, 100);
     SceneObject* child = Box("child", static_cast<RectTransform*>(&back->GetTransform()), 300, 300, 50, 50);
-    for (auto* o : {back, front, child}) o->AddComponent<PointerRecorder>();
+    for (auto* o : {back, front, child})
+        o->AddComponent<PointerRecorder>();
     Tap({150, 150});
     Tap({310, 310});
     Tap({450, 450});
@@ -201,8 +202,8 @@ TEST_F(UiEventTest, ReleaseAndDragGoToThePressedObjectAfterMovingOff) {
     Frame();
     in.FeedPointerUp(0, {550, 550});
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"pad.down#0", "pad.begin#0", "pad.drag#0", "pad.drag#0", "pad.up#0",
-                                             "pad.end#0"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"pad.down#0", "pad.begin#0", "pad.drag#0", "pad.drag#0",
+                                             "pad.up#0", "pad.end#0"}))
         << "no click: released elsewhere; the other box hears nothing";
     ASSERT_EQ(rec->drags.size(), 2u);
     EXPECT_EQ(rec->drags[0], Vector2(30, 0)) << "the first drag carries the movement since the press";

@@ -27,8 +27,8 @@ protected:
         canvas = o->AddComponent<Canvas>();
         return static_cast<RectTransform*>(&o->GetTransform());
     }
-    static RectTransform* Make(const char* name, RectTransform* parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
-                               Vector2 pos, Vector2 size) {
+    static RectTransform* Make(const char* name, RectTransform* parent, Vector2 aMin, Vector2 aMax,
+                               Vector2 pivot, Vector2 pos, Vector2 size) {
         auto* o = SceneObject::CreateWith<RectTransform>(name, parent);
         auto* rt = static_cast<RectTransform*>(&o->GetTransform());
         rt->SetAnchorMin(aMin);
@@ -61,14 +61,22 @@ TEST_F(UiLayoutTest, OverlayRectanglesAreScreenPixelsForAnchorAndPivotCombinatio
         {"centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 200}, {490, 860}, {590, 1060}},
         {"lower-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {110, 70}},
         {"upper-right", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {970, 1850}, {1070, 1900}},
-        {"lower-left anchor, centre pivot", {0, 0}, {0, 0}, {.5f, .5f}, {50, 25}, {100, 50}, {0, 0}, {100, 50}},
+        {"lower-left anchor, centre pivot",
+         {0, 0},
+         {0, 0},
+         {.5f, .5f},
+         {50, 25},
+         {100, 50},
+         {0, 0},
+         {100, 50}},
         {"stretch with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -40}, {10, 20}, {1070, 1900}},
         {"top strip", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 100}, {0, 1810}, {1080, 1910}},
         {"right column", {1, 0}, {1, 1}, {1, .5f}, {0, 0}, {200, 0}, {880, 0}, {1080, 1920}},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RectTransform* rt = Make(c.name, root, c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
+        RectTransform* rt =
+            Make(c.name, root, c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition, c.sizeDelta);
         ExpectCorners(rt, c.lowerLeft, c.upperRight);
         EXPECT_EQ(rt->AnchoredPosition(), c.anchoredPosition);
     }
@@ -122,7 +130,7 @@ TEST_F(UiLayoutTest, StretchedChildrenFollowTheirParentsSize) {
 TEST_F(UiLayoutTest, EdgeOffsetsMoveOneEdgeOnly) {
     RectTransform* root = MakeCanvas();
     RectTransform* rt = Make("bar", root, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
-    rt->SetOffsetMin({30, 40});                 // left 30, bottom 40
+    rt->SetOffsetMin({30, 40});                  // left 30, bottom 40
     rt->SetOffsetMax({-50, rt->OffsetMax().y});  // right 50
     ExpectCorners(rt, {30, 40}, {1030, 1920});
     rt->SetSizeWithCurrentAnchors(1, 100);
