@@ -31,6 +31,8 @@ UiRect RectTransform::Rect() const {
 
 void RectTransform::ApplyPosition() {
     const Vector2 xy = ReferencePoint() + anchoredPosition;
+    syncedPosition = xy;
+    syncedParent = Parent();
     const Vector3& lp = LocalPosition();
     if (lp.x == xy.x && lp.y == xy.y) return;
     applying = true;
@@ -50,10 +52,18 @@ void RectTransform::SizeChanged() {
 
 void RectTransform::OnTransformChanged() {
     if (applying) return;
-    const Vector2 ref = ReferencePoint();
     const Vector3& lp = LocalPosition();
-    const Vector2 derived = Vector2{lp.x, lp.y} - ref;
-    if (derived != anchoredPosition) anchoredPosition = derived;
+    const Vector2 xy{lp.x, lp.y};
+    if (xy == syncedPosition) {
+        // Only something above moved, or the parent changed while the local values stayed: a new parent
+        // keeps the anchored position, as UI parenting does.
+        if (Parent() != syncedParent) ApplyPosition();
+        return;
+    }
+    // Moved by position (a coin flying to a screen point): the anchored position follows.
+    anchoredPosition = xy - ReferencePoint();
+    syncedPosition = xy;
+    syncedParent = Parent();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

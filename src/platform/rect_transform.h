@@ -84,6 +84,10 @@ private:
     Vector2 anchoredPosition{0};
     Vector2 sizeDelta{100};
     bool applying = false;
+    // Local x, y and parent as last matched with the anchored position; a difference means the transform
+    // was moved or re-parented by other means.
+    Vector2 syncedPosition{0};
+    const Transform* syncedParent = nullptr;
 };
 
 }  // namespace engine

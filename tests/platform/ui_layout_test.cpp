@@ -127,6 +127,36 @@ TEST_F(UiLayoutTest, StretchedChildrenFollowTheirParentsSize) {
     EXPECT_EQ(inner->SizeDelta(), Vector2(-20, -20));
 }
 
+TEST_F(UiLayoutTest, ChildrenKeepTheirAnchoredPlaceWhenTheParentMovesItsAnchorsOrPivot) {
+    RectTransform* root = MakeCanvas();
+    RectTransform* panel = Make("panel", root, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400});
+    RectTransform* corner = Make("corner", panel, {0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10});
+    panel->SetPivot({0, 0});  // the panel's lower-left corner moves to the screen centre
+    ExpectCorners(corner, {545, 965}, {555, 975});
+    EXPECT_EQ(corner->AnchoredPosition(), Vector2(5, 5));
+    panel->SetAnchorMin({0, 0});
+    panel->SetAnchorMax({0, 0});
+    ExpectCorners(corner, {5, 5}, {15, 15});
+    panel->SetPosition({100, 100, 0});
+    ExpectCorners(corner, {105, 105}, {115, 115});
+    EXPECT_EQ(corner->AnchoredPosition(), Vector2(5, 5));
+}
+
+TEST_F(UiLayoutTest, ReparentingKeepsTheWorldPlaceOrTheAnchoredPlace) {
+    RectTransform* root = MakeCanvas();
+    RectTransform* a = Make("a", root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    RectTransform* b = Make("b", root, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+    RectTransform* item = Make("item", a, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20});
+    item->SetParent(b, true);
+    ExpectCorners(item, {10, 10}, {30, 30});
+    EXPECT_EQ(item->AnchoredPosition(), Vector2(10 - 980, 10 - 1820));
+    item->SetParent(a, false);
+    item->SetAnchoredPosition({10, 10});
+    item->SetParent(b, false);
+    EXPECT_EQ(item->AnchoredPosition(), Vector2(10, 10));
+    ExpectCorners(item, {990, 1830}, {1010, 1850});
+}
+
 TEST_F(UiLayoutTest, EdgeOffsetsMoveOneEdgeOnly) {
     RectTransform* root = MakeCanvas();
     RectTransform* rt = Make("bar", root, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
