@@ -1,6 +1,8 @@
 // Keyboard keys the game and the front-end agree on. The front-end maps its own key codes onto these.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 enum class KeyCode {
@@ -69,5 +71,10 @@ enum class KeyCode {
     F12,
     Count  // not a key: the number of codes
 };
+
+// "UpArrow", "T", "Alpha1", "F11" ...; the name of KeyCode::None for out-of-range codes.
+const char* KeyCodeName(KeyCode key);
+// KeyCode::None when no key has that name.
+KeyCode KeyCodeFromName(const std::string& name);
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine.h"
+#include "platform/input_script.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -153,6 +157,74 @@ TEST_F(InputTest, TypedTextLastsOneFrame) {
     EXPECT_EQ(in().InputString(), "123");
     Frame();
     EXPECT_EQ(in().InputString(), "");
+}
+
+}  // namespace
+
+namespace {
+
+using InputScriptTest = EngineTest;
+
+TEST_F(InputScriptTest, FeedsStepsWhenTheirTimeComesThroughTheSameCalls) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(
+        script.Parse("# a swipe up, then the demo key\n"
+                     "0.10 down 0 540 400\n"
+                     "0.20 move 0 540 900\n"
+                     "0.25 up 0 540 1200\r\n"
+                     "\n"
+                     "0.50 key UpArrow down\n"
+                     "0.50 text 12 34\n"
+                     "0.05 key T down\n",
+                     error))
+        << error;
+    Input& in = game->GetInput();
+    std::vector<std::string> seen;
+    for (int frame = 1; frame <= 40; ++frame) {
+        script.FeedDue(in, frame / 60.0);
+        Frame();
+        if (in.GetKeyDown(KeyCode::T)) seen.push_back("T@" + std::to_string(frame));
+        if (in.GetMouseButtonDown(0)) seen.push_back("down@" + std::to_string(frame));
+        if (in.GetMouseButtonUp(0)) seen.push_back("up@" + std::to_string(frame));
+        if (in.GetKeyDown(KeyCode::UpArrow)) seen.push_back("Up@" + std::to_string(frame));
+        if (!in.InputString().empty()) seen.push_back(in.InputString());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15", "Up@30", "12 34"}));
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(InputScriptTest, BadLinesAreReportedWithTheirNumber) {
+    struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"0.1 down 0 1\n", "line 1: expected '<pointer> <x> <y>' after 'down'"},
+        {"\n0.1 key Hyper down\n", "line 2: expected '<KeyName> down|up' after 'key'"},
+        {"0.1 jump\n", "line 1: unknown action 'jump'"},
+        {"soon down 0 1 1\n", "line 1: expected a time in seconds and an action"},
+        {"-1 up 0 1 1\n", "line 1: expected a time in seconds and an action"},
+        {"0.1 up 0 1 1 extra\n", "line 1: unexpected 'extra'"},
+    };
+    for (auto c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(c.source, error)) << c.source;
+        EXPECT_EQ(error, c.error);
+    }
+    InputScript missing;
+    std::string error;
+    EXPECT_FALSE(missing.Load("/nonexistent/script.txt", error));
+    EXPECT_EQ(error, "/nonexistent/script.txt: cannot be read");
+}
+
+TEST(KeyCodeNames, RoundTrip) {
+    for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i) {
+        const auto key = static_cast<KeyCode>(i);
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+    }
+    EXPECT_EQ(KeyCodeFromName("None"), KeyCode::None);
+    EXPECT_STREQ(KeyCodeName(KeyCode::Count), "None");
 }
 
 }  // namespace
