@@ -20,16 +20,8 @@
 //   sequences. A sequence's completion runs before its kill; an empty one completes at the next update.
 // - Killing, completing or creating tweens from inside any callback is safe.
 //
-// Shortcuts for other engine types are one line on top of To with a target, for example:
-//   image fade:     Tween::To(img, [img] { return img->color.a; }, [img](float a) { img->color.a = a; }, 0.f,
-//   d) canvas group:   Tween::To(g, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.f, d) image
-//   colour:   Tween::To(img, [img] { return img->color; }, [img](Color c) { img->color = c; }, end, d) fill
-//   amount:    Tween::To(img, [img] { return img->fillAmount; }, [img](float v) { img->fillAmount = v; }, v,
-//   d) material float: Tween::To(r, [r, n] { return r->material.GetFloat(n); },
-//                             [r, n](float v) { r->material.SetFloat(n, v); }, end, d)
-//   anchored x:     Tween::To(rt, [rt] { return rt->anchoredPosition.x; },
-//                             [rt](float x) { rt->anchoredPosition.x = x; }, x, d)
-// (a fade that starts from a given value adds `.From(0.f)`, which writes 0 at once).
+// Shortcuts for the render and UI types (fades, colours, fill amounts, material floats, anchored
+// positions) live in tween_ui.h, each one line on top of To with a target.
 #pragma once
 
 #include <functional>
