@@ -24,7 +24,8 @@ engine::Routine EveryFrame(long long& counter) {
 }
 
 engine::Routine Sleeping() {
-    for (;;) co_await engine::WaitForSeconds(1e9f);
+    for (;;)
+        co_await engine::WaitForSeconds(1e9f);
 }
 
 struct Setup {
@@ -32,7 +33,8 @@ struct Setup {
         engine::EngineConfig config;
         config.logToStderr = false;
         game = std::make_unique<engine::Engine>(config);
-        for (int i = 0; i < hostCount; ++i) hosts.push_back(engine::SceneObject::Create("host")->AddComponent<Host>());
+        for (int i = 0; i < hostCount; ++i)
+            hosts.push_back(engine::SceneObject::Create("host")->AddComponent<Host>());
         game->GetTime().BeginFrame(1.0f / 60.0f);
     }
     std::unique_ptr<engine::Engine> game;
@@ -42,15 +44,17 @@ struct Setup {
 void PerRoutine(benchmark::State& state, long long routines) {
     state.SetItemsProcessed(state.iterations() * routines);
     // Seconds per routine per frame; printed with an SI prefix ("21n" is 21 ns).
-    state.counters["per_resume"] = benchmark::Counter(
-        static_cast<double>(routines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_resume"] =
+        benchmark::Counter(static_cast<double>(routines),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_RoutinesWaitingAFrame(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     Setup s(100);
     long long counter = 0;
-    for (int i = 0; i < count; ++i) engine::StartRoutine(*s.hosts[static_cast<size_t>(i) % s.hosts.size()], EveryFrame(counter));
+    for (int i = 0; i < count; ++i)
+        engine::StartRoutine(*s.hosts[static_cast<size_t>(i) % s.hosts.size()], EveryFrame(counter));
     for (auto _ : state) {
         s.game->Routines().ResumeAll();
         benchmark::DoNotOptimize(counter);
@@ -62,8 +66,10 @@ BENCHMARK(BM_RoutinesWaitingAFrame)->Arg(10000);
 void BM_RoutinesPollingALongWait(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     Setup s(100);
-    for (int i = 0; i < count; ++i) engine::StartRoutine(*s.hosts[static_cast<size_t>(i) % s.hosts.size()], Sleeping());
-    for (auto _ : state) s.game->Routines().ResumeAll();
+    for (int i = 0; i < count; ++i)
+        engine::StartRoutine(*s.hosts[static_cast<size_t>(i) % s.hosts.size()], Sleeping());
+    for (auto _ : state)
+        s.game->Routines().ResumeAll();
     PerRoutine(state, count);
 }
 BENCHMARK(BM_RoutinesPollingALongWait)->Arg(10000);
@@ -74,7 +80,8 @@ void BM_CallbackListBaseline(benchmark::State& state) {
     long long counter = 0;
     std::vector<std::function<void()>> callbacks(count, [&counter] { ++counter; });
     for (auto _ : state) {
-        for (auto& c : callbacks) c();
+        for (auto& c : callbacks)
+            c();
         benchmark::DoNotOptimize(counter);
     }
     PerRoutine(state, static_cast<long long>(count));

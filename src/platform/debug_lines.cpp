@@ -5,7 +5,9 @@
 
 namespace engine {
 
-DebugLines& DebugLines::Get() { return Engine::Current().Service<DebugLines>(); }
+DebugLines& DebugLines::Get() {
+    return Engine::Current().Service<DebugLines>();
+}
 
 void DebugLines::Add(const Vector3& from, const Vector3& to, float width, Color color) {
     const int now = engine.GetTime().frameCount;

@@ -1,5 +1,5 @@
-// Lines that code draws as a visual aid for one frame (rays, paths). One list per engine (a service); a front-end
-// may draw Lines() after each Tick, headless runs simply ignore it.
+// Lines that code draws as a visual aid for one frame (rays, paths). One list per engine (a service); a
+// front-end may draw Lines() after each Tick, headless runs simply ignore it.
 #pragma once
 
 #include <vector>

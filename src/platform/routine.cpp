@@ -62,7 +62,9 @@ void RoutineHandle::Stop() const {
     if (Engine* e = Engine::TryCurrent(); id != 0 && e != nullptr) e->Routines().Stop(*this);
 }
 
-static Routine RunShared(SharedRoutine routine) { co_await routine; }
+static Routine RunShared(SharedRoutine routine) {
+    co_await routine;
+}
 
 RoutineHandle StartRoutine(Behaviour& host, Routine routine) {
     return Engine::Current().Routines().Start(host, std::move(routine));
@@ -72,7 +74,9 @@ RoutineHandle StartRoutine(Behaviour& host, SharedRoutine routine) {
     return StartRoutine(host, RunShared(std::move(routine)));
 }
 
-void StopRoutine(const RoutineHandle& handle) { handle.Stop(); }
+void StopRoutine(const RoutineHandle& handle) {
+    handle.Stop();
+}
 
 void StopAllRoutines(const Behaviour& host) {
     if (Engine* e = Engine::TryCurrent()) e->Routines().StopAll(host);

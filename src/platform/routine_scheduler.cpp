@@ -16,7 +16,9 @@ namespace {
 // Unique per run, across engines, so a handle kept past its engine never names another routine.
 uint64_t nextRoutineId = 0;
 
-bool HostActive(const Behaviour* host) { return host != nullptr && host->GetSceneObject().ActiveInHierarchy(); }
+bool HostActive(const Behaviour* host) {
+    return host != nullptr && host->GetSceneObject().ActiveInHierarchy();
+}
 }  // namespace
 
 RoutineScheduler::RoutineScheduler(Engine& owner) : engine(owner) {
@@ -139,7 +141,8 @@ void RoutineScheduler::Step(Task& task) {
     const bool wasShared = task.wait == RoutineWaitKind::Shared;
     task.wait = RoutineWaitKind::None;
     if (wasShared) goOn = Attach(task, *task.shared);
-    while (goOn && !task.ended && !task.stack.empty()) goOn = Advance(task, task.stack.back());
+    while (goOn && !task.ended && !task.stack.empty())
+        goOn = Advance(task, task.stack.back());
     task.stepping = false;
     if (!task.ended && task.stack.empty()) End(task);
     if (task.ended) ReleaseFrames(task);
@@ -225,7 +228,8 @@ void RoutineScheduler::ReleaseFrames(Task& task) {
         if (!task.segments.empty()) {
             Segment seg = std::move(task.segments.back());
             task.segments.pop_back();
-            seg.state->frames.assign(task.stack.begin() + static_cast<std::ptrdiff_t>(seg.base), task.stack.end());
+            seg.state->frames.assign(task.stack.begin() + static_cast<std::ptrdiff_t>(seg.base),
+                                     task.stack.end());
             task.stack.resize(seg.base);
             seg.state->attached = false;
             continue;

@@ -16,7 +16,8 @@ public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
-    // The value at `time`; before the first key the first value, after the last the last. An empty curve is 0.
+    // The value at `time`; before the first key the first value, after the last the last. An empty curve is
+    // 0.
     float Evaluate(float time) const;
     const std::vector<Keyframe>& Keys() const { return keys; }
 

@@ -19,10 +19,12 @@ using engine::Vector3;
 engine::Routine Extensions::WaitAll(engine::Behaviour* host, std::vector<engine::SharedRoutine> routines) {
     std::vector<engine::RoutineHandle> running;
     running.reserve(routines.size());
-    for (auto& r : routines) running.push_back(engine::StartRoutine(*host, std::move(r)));
+    for (auto& r : routines)
+        running.push_back(engine::StartRoutine(*host, std::move(r)));
     // A plain function starts them at once; only the waiting is left to the step object.
     return [](std::vector<engine::RoutineHandle> handles) -> engine::Routine {
-        for (const auto& h : handles) co_await h;
+        for (const auto& h : handles)
+            co_await h;
     }(std::move(running));
 }
 
@@ -53,7 +55,8 @@ Extensions::DateTime Extensions::ConvertFromTimestamp(int seconds) {
 }
 
 int Extensions::ConvertToTimestamp(DateTime dateTime) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(dateTime.time_since_epoch()).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(dateTime.time_since_epoch()).count();
     return static_cast<int>(std::clamp<long long>(seconds, INT_MIN, INT_MAX));
 }
 
@@ -79,9 +82,9 @@ namespace {
 // Upper case of one code point for the scripts the game's texts use; others come back unchanged.
 char32_t ToUpper(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;      // Latin-1 letters
-    if (c >= 0x430 && c <= 0x44F) return c - 32;                  // а..я
-    if (c >= 0x450 && c <= 0x45F) return c - 80;                  // ѐ..џ (ё)
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // Latin-1 letters
+    if (c >= 0x430 && c <= 0x44F) return c - 32;             // а..я
+    if (c >= 0x450 && c <= 0x45F) return c - 80;             // ѐ..џ (ё)
     return c;
 }
 
@@ -92,7 +95,8 @@ char32_t Decode(const std::string& s, size_t i, size_t& length) {
     if (i + length > s.size()) length = 1;
     if (length == 1) return b;
     char32_t c = b & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (size_t k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return c;
 }
 
@@ -122,8 +126,10 @@ std::string Extensions::UppercaseWords(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         size_t length = 1;
         const char32_t c = Decode(text, i, length);
-        if (wordStart && ToUpper(c) != c) Encode(ToUpper(c), out);
-        else out.append(text, i, length);
+        if (wordStart && ToUpper(c) != c)
+            Encode(ToUpper(c), out);
+        else
+            out.append(text, i, length);
         wordStart = c == U' ';
         i += length;
     }
@@ -149,7 +155,8 @@ std::string Extensions::DeclOfNum(int number, const std::string& title1, const s
 
 std::string Extensions::RemoveNumbers(const std::string& text) {
     std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return !(c == '-' || (c >= '0' && c <= '9')); });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return !(c == '-' || (c >= '0' && c <= '9')); });
     return out;
 }
 
@@ -165,7 +172,9 @@ bool Extensions::RandomBool(float probability) {
     return engine::Random::Get().Value() < std::clamp(probability, 0.0f, 1.0f);
 }
 
-int Extensions::RandomSign(float probability) { return RandomBool(probability) ? 1 : -1; }
+int Extensions::RandomSign(float probability) {
+    return RandomBool(probability) ? 1 : -1;
+}
 
 int Extensions::RandomRangeWithout(int min, int max, int exclusion) {
     engine::Random& random = engine::Random::Get();
@@ -184,26 +193,38 @@ void Extensions::SetToParent(engine::Transform* transform, engine::Transform* pa
 
 void Extensions::DestroyAllChild(engine::Transform* transform) {
     const std::vector<engine::Transform*> children = transform->Children();
-    for (engine::Transform* child : children) engine::Destroy(&child->GetSceneObject());
+    for (engine::Transform* child : children)
+        engine::Destroy(&child->GetSceneObject());
 }
 
 int Extensions::GetParentsCount(const engine::Transform* transform) {
     int count = 0;
-    for (const engine::Transform* p = transform->Parent(); p != nullptr; p = p->Parent()) ++count;
+    for (const engine::Transform* p = transform->Parent(); p != nullptr; p = p->Parent())
+        ++count;
     return count;
 }
 
-glm::ivec2 Extensions::FloorToInt(Vector2 v) { return glm::ivec2(glm::floor(v)); }
-glm::ivec3 Extensions::FloorToInt(Vector3 v) { return glm::ivec3(glm::floor(v)); }
-glm::ivec2 Extensions::CeilToInt(Vector2 v) { return glm::ivec2(glm::ceil(v)); }
-glm::ivec3 Extensions::CeilToInt(Vector3 v) { return glm::ivec3(glm::ceil(v)); }
-glm::ivec2 Extensions::RoundToInt(Vector2 v) { return {std::nearbyint(v.x), std::nearbyint(v.y)}; }
+glm::ivec2 Extensions::FloorToInt(Vector2 v) {
+    return glm::ivec2(glm::floor(v));
+}
+glm::ivec3 Extensions::FloorToInt(Vector3 v) {
+    return glm::ivec3(glm::floor(v));
+}
+glm::ivec2 Extensions::CeilToInt(Vector2 v) {
+    return glm::ivec2(glm::ceil(v));
+}
+glm::ivec3 Extensions::CeilToInt(Vector3 v) {
+    return glm::ivec3(glm::ceil(v));
+}
+glm::ivec2 Extensions::RoundToInt(Vector2 v) {
+    return {std::nearbyint(v.x), std::nearbyint(v.y)};
+}
 glm::ivec3 Extensions::RoundToInt(Vector3 v) {
     return {std::nearbyint(v.x), std::nearbyint(v.y), std::nearbyint(v.z)};
 }
 
-std::unique_ptr<engine::Texture> Extensions::CreateReadableTexture(const engine::Texture& texture, int x, int y,
-                                                                   int width, int height) {
+std::unique_ptr<engine::Texture> Extensions::CreateReadableTexture(const engine::Texture& texture, int x,
+                                                                   int y, int width, int height) {
     const int x0 = std::clamp(x, 0, texture.Width());
     const int y0 = std::clamp(y, 0, texture.Height());
     const int x1 = std::clamp(x + std::max(width, 0), 0, texture.Width());
@@ -214,7 +235,8 @@ std::unique_ptr<engine::Texture> Extensions::CreateReadableTexture(const engine:
     std::vector<Color> pixels;
     pixels.reserve(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
     for (int py = y0; py < y1; ++py) {
-        for (int px = x0; px < x1; ++px) pixels.push_back(texture.GetPixel(px, py));
+        for (int px = x0; px < x1; ++px)
+            pixels.push_back(texture.GetPixel(px, py));
     }
     copy->SetPixels(pixels);
     return copy;
@@ -228,4 +250,6 @@ std::unique_ptr<engine::Texture> Extensions::MyResize(const engine::Texture& tex
     return copy;
 }
 
-void Extensions::DrawLine(Vector3 from, Vector3 to, float width) { engine::DebugLines::Get().Add(from, to, width); }
+void Extensions::DrawLine(Vector3 from, Vector3 to, float width) {
+    engine::DebugLines::Get().Add(from, to, width);
+}

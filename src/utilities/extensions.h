@@ -92,7 +92,9 @@ public:
     static void DestroyAllChild(engine::Transform* transform);
     static int GetParentsCount(const engine::Transform* transform);
     // Layers outside 0..31 are in no mask.
-    static bool Includes(int layerMask, int layer) { return layer >= 0 && layer < 32 && (layerMask >> layer & 1) != 0; }
+    static bool Includes(int layerMask, int layer) {
+        return layer >= 0 && layer < 32 && (layerMask >> layer & 1) != 0;
+    }
     static bool Excludes(int layerMask, int layer) { return !Includes(layerMask, layer); }
 
     // Edge insets of a layout rectangle (a type with OffsetMin/SetOffsetMin/OffsetMax/SetOffsetMax).
@@ -140,8 +142,8 @@ public:
     static engine::Vector3 YtoZ(engine::Vector2 v) { return {v.x, 0, v.y}; }
 
     // A copy of the pixel rectangle (clipped to the texture) that a sprite shows; the caller owns it.
-    static std::unique_ptr<engine::Texture> CreateReadableTexture(const engine::Texture& texture, int x, int y,
-                                                                  int width, int height);
+    static std::unique_ptr<engine::Texture> CreateReadableTexture(const engine::Texture& texture, int x,
+                                                                  int y, int width, int height);
     // A copy resampled to the new size (bilinear); sizes below 1 keep the source's size.
     static std::unique_ptr<engine::Texture> MyResize(const engine::Texture& texture, int width, int height);
     // A line drawn for this frame as a visual aid; `width` in screen pixels.

@@ -36,7 +36,8 @@ RoutineChainItem::RoutineChainItem(engine::Behaviour* h, engine::SharedRoutine r
     if (head) Start();
 }
 
-RoutineChainItem::RoutineChainItem(const RoutineItem& other) : RoutineItem(other), link(std::make_shared<Link>()) {
+RoutineChainItem::RoutineChainItem(const RoutineItem& other)
+    : RoutineItem(other), link(std::make_shared<Link>()) {
     link->self = this;
 }
 
@@ -108,7 +109,9 @@ RoutineChainItem& RoutineChainItem::Then(const RoutineItem& next) {
     return *link->nextRoutine;
 }
 
-RoutineChainItem* RoutineChainItem::NextRoutine() const { return link ? link->nextRoutine.get() : nullptr; }
+RoutineChainItem* RoutineChainItem::NextRoutine() const {
+    return link ? link->nextRoutine.get() : nullptr;
+}
 
 RoutineChainItem* RoutineChainItem::ParrentRoutine() const {
     if (!link) return nullptr;

@@ -19,10 +19,14 @@ RoutineTemplate::Settings::Settings(bool invokeOnce, float delaySeconds, bool is
       interval(intervalSeconds),
       curve(shape ? std::move(*shape) : LinearCurve()) {}
 
-AnimationCurve RoutineTemplate::LinearCurve() { return AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}); }
+AnimationCurve RoutineTemplate::LinearCurve() {
+    return AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+}
 
 // Flat tangents at both ends make the Hermite segment exactly 3f^2 - 2f^3.
-AnimationCurve RoutineTemplate::EaseInOutCurve() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}); }
+AnimationCurve RoutineTemplate::EaseInOutCurve() {
+    return AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+}
 
 // ---- step objects ----
 
@@ -136,18 +140,23 @@ Routine RoutineTemplate::Base(float time, T from, T to, std::function<void(T)> a
     return Interpolate(time, std::move(apply), std::move(onEnd), std::move(settings));
 }
 
-template Routine RoutineTemplate::Base<float>(float, float, float, std::function<void(float)>, Action, OptSettings);
+template Routine RoutineTemplate::Base<float>(float, float, float, std::function<void(float)>, Action,
+                                              OptSettings);
 template Routine RoutineTemplate::Base<engine::Color>(float, engine::Color, engine::Color,
-                                                      std::function<void(engine::Color)>, Action, OptSettings);
+                                                      std::function<void(engine::Color)>, Action,
+                                                      OptSettings);
 template Routine RoutineTemplate::Base<engine::Vector2>(float, engine::Vector2, engine::Vector2,
-                                                        std::function<void(engine::Vector2)>, Action, OptSettings);
+                                                        std::function<void(engine::Vector2)>, Action,
+                                                        OptSettings);
 template Routine RoutineTemplate::Base<engine::Vector3>(float, engine::Vector3, engine::Vector3,
-                                                        std::function<void(engine::Vector3)>, Action, OptSettings);
+                                                        std::function<void(engine::Vector3)>, Action,
+                                                        OptSettings);
 template Routine RoutineTemplate::Base<engine::Quaternion>(float, engine::Quaternion, engine::Quaternion,
                                                            std::function<void(engine::Quaternion)>, Action,
                                                            OptSettings);
 
-Routine RoutineTemplate::Base(float time, std::function<void(float)> action, Action onEnd, OptSettings settings) {
+Routine RoutineTemplate::Base(float time, std::function<void(float)> action, Action onEnd,
+                              OptSettings settings) {
     std::function<bool(float)> apply;
     if (action) {
         apply = [action = std::move(action)](float k) {
@@ -169,7 +178,8 @@ RoutineChainItem RoutineTemplate::DoAfterNextFrameRoutine(Behaviour* host, Actio
 RoutineItem RoutineTemplate::WaitAndDoRoutine(Behaviour* host, float time, Action action) {
     return RoutineItem(host, WaitAndDo(time, std::move(action)), true);
 }
-RoutineChainItem RoutineTemplate::WaitAndDoRoutine(Behaviour* host, float time, Action action, bool chianHead) {
+RoutineChainItem RoutineTemplate::WaitAndDoRoutine(Behaviour* host, float time, Action action,
+                                                   bool chianHead) {
     return RoutineChainItem(host, WaitAndDo(time, std::move(action)), chianHead);
 }
 RoutineItem RoutineTemplate::WaitAndDoRoutineUnscaled(Behaviour* host, float time, Action action) {
@@ -179,16 +189,18 @@ RoutineItem RoutineTemplate::WaitAndDoRoutineUnscaled(Behaviour* host, float tim
 RoutineItem RoutineTemplate::RepeatRoutine(Behaviour* host, float interval, IndexAction action) {
     return RoutineItem(host, Repeat(interval, std::move(action)), true);
 }
-RoutineChainItem RoutineTemplate::RepeatRoutine(Behaviour* host, bool chainHead, float interval, IndexAction action) {
+RoutineChainItem RoutineTemplate::RepeatRoutine(Behaviour* host, bool chainHead, float interval,
+                                                IndexAction action) {
     return RoutineChainItem(host, Repeat(interval, std::move(action)), chainHead);
 }
-RoutineItem RoutineTemplate::RepeatRoutine(Behaviour* host, int repetitions, float interval, IndexAction action,
-                                           Action onEnd) {
+RoutineItem RoutineTemplate::RepeatRoutine(Behaviour* host, int repetitions, float interval,
+                                           IndexAction action, Action onEnd) {
     return RoutineItem(host, Repeat(repetitions, interval, std::move(action), std::move(onEnd)), true);
 }
-RoutineChainItem RoutineTemplate::RepeatRoutine(Behaviour* host, bool chainHead, int repetitions, float interval,
-                                                IndexAction action, Action onEnd) {
-    return RoutineChainItem(host, Repeat(repetitions, interval, std::move(action), std::move(onEnd)), chainHead);
+RoutineChainItem RoutineTemplate::RepeatRoutine(Behaviour* host, bool chainHead, int repetitions,
+                                                float interval, IndexAction action, Action onEnd) {
+    return RoutineChainItem(host, Repeat(repetitions, interval, std::move(action), std::move(onEnd)),
+                            chainHead);
 }
 RoutineItem RoutineTemplate::RepeatRoutine(Behaviour* host, engine::Vector2 interval, IndexAction action) {
     return RoutineItem(host, Repeat(interval, std::move(action)), true);
@@ -203,7 +215,8 @@ RoutineItem RoutineTemplate::RepeatRoutine(Behaviour* host, int repetitions, eng
 }
 RoutineChainItem RoutineTemplate::RepeatRoutine(Behaviour* host, bool chainHead, int repetitions,
                                                 engine::Vector2 interval, IndexAction action, Action onEnd) {
-    return RoutineChainItem(host, Repeat(repetitions, interval, std::move(action), std::move(onEnd)), chainHead);
+    return RoutineChainItem(host, Repeat(repetitions, interval, std::move(action), std::move(onEnd)),
+                            chainHead);
 }
 
 RoutineItem RoutineTemplate::LerpRoutine(Behaviour* host, float time, std::function<void(float)> action,
@@ -213,20 +226,23 @@ RoutineItem RoutineTemplate::LerpRoutine(Behaviour* host, float time, std::funct
 RoutineChainItem RoutineTemplate::LerpRoutine(Behaviour* host, bool chainHead, float time,
                                               std::function<void(float)> action, Action onEnd,
                                               OptSettings settings) {
-    return RoutineChainItem(host, Base(time, std::move(action), std::move(onEnd), std::move(settings)), chainHead);
+    return RoutineChainItem(host, Base(time, std::move(action), std::move(onEnd), std::move(settings)),
+                            chainHead);
 }
 
-#define TG_LERP_ROUTINE_BODY(T)                                                                                \
-    RoutineItem RoutineTemplate::LerpRoutine(Behaviour* host, float time, T from, T to,                        \
-                                             std::function<void(T)> action, Action onEnd, OptSettings settings) { \
-        return RoutineItem(host, Base<T>(time, from, to, std::move(action), std::move(onEnd), std::move(settings)), \
-                           true);                                                                              \
-    }                                                                                                          \
-    RoutineChainItem RoutineTemplate::LerpRoutine(Behaviour* host, bool chainHead, float time, T from, T to,   \
-                                                  std::function<void(T)> action, Action onEnd,                 \
-                                                  OptSettings settings) {                                      \
-        return RoutineChainItem(                                                                               \
-            host, Base<T>(time, from, to, std::move(action), std::move(onEnd), std::move(settings)), chainHead); \
+#define TG_LERP_ROUTINE_BODY(T)                                                                              \
+    RoutineItem RoutineTemplate::LerpRoutine(Behaviour* host, float time, T from, T to,                      \
+                                             std::function<void(T)> action, Action onEnd,                    \
+                                             OptSettings settings) {                                         \
+        return RoutineItem(                                                                                  \
+            host, Base<T>(time, from, to, std::move(action), std::move(onEnd), std::move(settings)), true);  \
+    }                                                                                                        \
+    RoutineChainItem RoutineTemplate::LerpRoutine(Behaviour* host, bool chainHead, float time, T from, T to, \
+                                                  std::function<void(T)> action, Action onEnd,               \
+                                                  OptSettings settings) {                                    \
+        return RoutineChainItem(                                                                             \
+            host, Base<T>(time, from, to, std::move(action), std::move(onEnd), std::move(settings)),         \
+            chainHead);                                                                                      \
     }
 TG_LERP_ROUTINE_BODY(float)
 TG_LERP_ROUTINE_BODY(engine::Color)

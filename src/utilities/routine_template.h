@@ -50,22 +50,25 @@ public:
     static RoutineItem DoAfterNextFrameRoutine(engine::Behaviour* host, Action action);
     static RoutineChainItem DoAfterNextFrameRoutine(engine::Behaviour* host, Action action, bool chianHead);
     static RoutineItem WaitAndDoRoutine(engine::Behaviour* host, float time, Action action);
-    static RoutineChainItem WaitAndDoRoutine(engine::Behaviour* host, float time, Action action, bool chianHead);
+    static RoutineChainItem WaitAndDoRoutine(engine::Behaviour* host, float time, Action action,
+                                             bool chianHead);
     static RoutineItem WaitAndDoRoutineUnscaled(engine::Behaviour* host, float time, Action action);
 
     static RoutineItem RepeatRoutine(engine::Behaviour* host, float interval, IndexAction action);
-    static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, float interval, IndexAction action);
-    static RoutineItem RepeatRoutine(engine::Behaviour* host, int repetitions, float interval, IndexAction action,
-                                     Action onEnd = nullptr);
-    static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, int repetitions, float interval,
-                                          IndexAction action, Action onEnd = nullptr);
+    static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, float interval,
+                                          IndexAction action);
+    static RoutineItem RepeatRoutine(engine::Behaviour* host, int repetitions, float interval,
+                                     IndexAction action, Action onEnd = nullptr);
+    static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, int repetitions,
+                                          float interval, IndexAction action, Action onEnd = nullptr);
     static RoutineItem RepeatRoutine(engine::Behaviour* host, engine::Vector2 interval, IndexAction action);
     static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, engine::Vector2 interval,
                                           IndexAction action);
     static RoutineItem RepeatRoutine(engine::Behaviour* host, int repetitions, engine::Vector2 interval,
                                      IndexAction action, Action onEnd = nullptr);
     static RoutineChainItem RepeatRoutine(engine::Behaviour* host, bool chainHead, int repetitions,
-                                          engine::Vector2 interval, IndexAction action, Action onEnd = nullptr);
+                                          engine::Vector2 interval, IndexAction action,
+                                          Action onEnd = nullptr);
 
     // The core with the curve value k itself.
     static RoutineItem LerpRoutine(engine::Behaviour* host, float time, std::function<void(float)> action,
@@ -73,12 +76,12 @@ public:
     static RoutineChainItem LerpRoutine(engine::Behaviour* host, bool chainHead, float time,
                                         std::function<void(float)> action, Action onEnd = nullptr,
                                         OptSettings settings = std::nullopt);
-#define TG_LERP_ROUTINE(T)                                                                                   \
-    static RoutineItem LerpRoutine(engine::Behaviour* host, float time, T from, T to,                         \
-                                   std::function<void(T)> action, Action onEnd = nullptr,                     \
-                                   OptSettings settings = std::nullopt);                                     \
-    static RoutineChainItem LerpRoutine(engine::Behaviour* host, bool chainHead, float time, T from, T to,    \
-                                        std::function<void(T)> action, Action onEnd = nullptr,                \
+#define TG_LERP_ROUTINE(T)                                                                                 \
+    static RoutineItem LerpRoutine(engine::Behaviour* host, float time, T from, T to,                      \
+                                   std::function<void(T)> action, Action onEnd = nullptr,                  \
+                                   OptSettings settings = std::nullopt);                                   \
+    static RoutineChainItem LerpRoutine(engine::Behaviour* host, bool chainHead, float time, T from, T to, \
+                                        std::function<void(T)> action, Action onEnd = nullptr,             \
                                         OptSettings settings = std::nullopt);
     TG_LERP_ROUTINE(float)
     TG_LERP_ROUTINE(engine::Color)
@@ -105,13 +108,15 @@ public:
     static RoutineChainItem ScaleTo(engine::Behaviour* host, bool chainHead, engine::Transform* transform,
                                     engine::Vector3 target, float time, Axis axis = Axis::ALL,
                                     Action onEnd = nullptr, OptSettings settings = std::nullopt);
-    static RoutineItem ScaleTo(engine::Behaviour* host, engine::Vector3 target, float time, Axis axis = Axis::ALL,
-                               Action onEnd = nullptr, OptSettings settings = std::nullopt);
-    static RoutineChainItem ScaleTo(engine::Behaviour* host, bool chainHead, engine::Vector3 target, float time,
-                                    Axis axis = Axis::ALL, Action onEnd = nullptr,
+    static RoutineItem ScaleTo(engine::Behaviour* host, engine::Vector3 target, float time,
+                               Axis axis = Axis::ALL, Action onEnd = nullptr,
+                               OptSettings settings = std::nullopt);
+    static RoutineChainItem ScaleTo(engine::Behaviour* host, bool chainHead, engine::Vector3 target,
+                                    float time, Axis axis = Axis::ALL, Action onEnd = nullptr,
                                     OptSettings settings = std::nullopt);
     static engine::Routine ScaleTo(engine::Transform* transform, engine::Vector3 target, float time,
-                                   Axis axis = Axis::ALL, Action onEnd = nullptr, OptSettings settings = std::nullopt);
+                                   Axis axis = Axis::ALL, Action onEnd = nullptr,
+                                   OptSettings settings = std::nullopt);
 
     // World (Space::World) or local (Space::Self) position; `from` is read now.
     static RoutineItem MoveTo(engine::Behaviour* host, engine::Transform* transform, engine::Vector3 target,
@@ -121,19 +126,21 @@ public:
                                    engine::Vector3 target, float time, Axis axis = Axis::ALL,
                                    engine::Space space = engine::Space::World, Action onEnd = nullptr,
                                    OptSettings settings = std::nullopt);
-    static RoutineItem MoveTo(engine::Behaviour* host, engine::Vector3 target, float time, Axis axis = Axis::ALL,
-                              engine::Space space = engine::Space::World, Action onEnd = nullptr,
-                              OptSettings settings = std::nullopt);
-    static RoutineChainItem MoveTo(engine::Behaviour* host, bool chainHead, engine::Vector3 target, float time,
-                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
-                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineItem MoveTo(engine::Behaviour* host, engine::Vector3 target, float time,
+                              Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
+                              Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineChainItem MoveTo(engine::Behaviour* host, bool chainHead, engine::Vector3 target,
+                                   float time, Axis axis = Axis::ALL,
+                                   engine::Space space = engine::Space::World, Action onEnd = nullptr,
+                                   OptSettings settings = std::nullopt);
     // x, y, z are an absolute position, as with the vector forms.
-    static RoutineItem MoveTo(engine::Behaviour* host, float x, float y, float z, float time, Axis axis = Axis::ALL,
-                              engine::Space space = engine::Space::World, Action onEnd = nullptr,
-                              OptSettings settings = std::nullopt);
-    static RoutineChainItem MoveTo(engine::Behaviour* host, bool chainHead, float x, float y, float z, float time,
-                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
-                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineItem MoveTo(engine::Behaviour* host, float x, float y, float z, float time,
+                              Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
+                              Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineChainItem MoveTo(engine::Behaviour* host, bool chainHead, float x, float y, float z,
+                                   float time, Axis axis = Axis::ALL,
+                                   engine::Space space = engine::Space::World, Action onEnd = nullptr,
+                                   OptSettings settings = std::nullopt);
     static engine::Routine MoveTo(engine::Transform* transform, engine::Vector3 target, float time,
                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
@@ -144,43 +151,46 @@ public:
                                 engine::Space space = engine::Space::World, Action onEnd = nullptr,
                                 OptSettings settings = std::nullopt);
     static RoutineChainItem RotateTo(engine::Behaviour* host, bool chainHead, float time,
-                                     engine::Transform* transform, engine::Vector3 target, Axis axis = Axis::ALL,
-                                     engine::Space space = engine::Space::World, Action onEnd = nullptr,
-                                     OptSettings settings = std::nullopt);
-    static RoutineItem RotateTo(engine::Behaviour* host, float time, engine::Vector3 target, Axis axis = Axis::ALL,
-                                engine::Space space = engine::Space::World, Action onEnd = nullptr,
-                                OptSettings settings = std::nullopt);
-    static RoutineChainItem RotateTo(engine::Behaviour* host, bool chainHead, float time, engine::Vector3 target,
+                                     engine::Transform* transform, engine::Vector3 target,
                                      Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
                                      Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineItem RotateTo(engine::Behaviour* host, float time, engine::Vector3 target,
+                                Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
+                                Action onEnd = nullptr, OptSettings settings = std::nullopt);
+    static RoutineChainItem RotateTo(engine::Behaviour* host, bool chainHead, float time,
+                                     engine::Vector3 target, Axis axis = Axis::ALL,
+                                     engine::Space space = engine::Space::World, Action onEnd = nullptr,
+                                     OptSettings settings = std::nullopt);
     // Towards the current Euler angles (read now) plus `value`.
     static RoutineItem Rotate(engine::Behaviour* host, float time, engine::Transform* transform,
                               engine::Vector3 value, Axis axis = Axis::ALL,
                               engine::Space space = engine::Space::World, Action onEnd = nullptr,
                               OptSettings settings = std::nullopt);
-    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time, engine::Transform* transform,
-                                   engine::Vector3 value, Axis axis = Axis::ALL,
+    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time,
+                                   engine::Transform* transform, engine::Vector3 value, Axis axis = Axis::ALL,
                                    engine::Space space = engine::Space::World, Action onEnd = nullptr,
                                    OptSettings settings = std::nullopt);
-    static RoutineItem Rotate(engine::Behaviour* host, float time, engine::Vector3 value, Axis axis = Axis::ALL,
-                              engine::Space space = engine::Space::World, Action onEnd = nullptr,
-                              OptSettings settings = std::nullopt);
+    static RoutineItem Rotate(engine::Behaviour* host, float time, engine::Vector3 value,
+                              Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
+                              Action onEnd = nullptr, OptSettings settings = std::nullopt);
     static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time, engine::Vector3 value,
                                    Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
                                    Action onEnd = nullptr, OptSettings settings = std::nullopt);
     static RoutineItem Rotate(engine::Behaviour* host, float time, float x = 0, float y = 0, float z = 0,
                               Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
                               Action onEnd = nullptr, OptSettings settings = std::nullopt);
-    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time, float x = 0, float y = 0,
-                                   float z = 0, Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
-                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
-    static RoutineItem Rotate(engine::Behaviour* host, float time, engine::Transform* transform, float x, float y,
-                              float z, Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
-                              Action onEnd = nullptr, OptSettings settings = std::nullopt);
-    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time, engine::Transform* transform,
-                                   float x, float y, float z, Axis axis = Axis::ALL,
+    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time, float x = 0,
+                                   float y = 0, float z = 0, Axis axis = Axis::ALL,
                                    engine::Space space = engine::Space::World, Action onEnd = nullptr,
                                    OptSettings settings = std::nullopt);
+    static RoutineItem Rotate(engine::Behaviour* host, float time, engine::Transform* transform, float x,
+                              float y, float z, Axis axis = Axis::ALL,
+                              engine::Space space = engine::Space::World, Action onEnd = nullptr,
+                              OptSettings settings = std::nullopt);
+    static RoutineChainItem Rotate(engine::Behaviour* host, bool chainHead, float time,
+                                   engine::Transform* transform, float x, float y, float z,
+                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
+                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
     // Unstarted: `from` (also the start angles for unselected components) is read now.
     static engine::Routine Rotate(engine::Transform* transform, engine::Vector3 target, float time,
                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
@@ -197,19 +207,22 @@ public:
     }
     template <typename G>
     static RoutineChainItem ChangeColor(engine::Behaviour* host, bool chainHead, float time, G* graphic,
-                                        engine::Color to, Action onEnd = nullptr, OptSettings settings = std::nullopt) {
+                                        engine::Color to, Action onEnd = nullptr,
+                                        OptSettings settings = std::nullopt) {
         return RoutineChainItem(host, ChangeColor(time, graphic, to, std::move(onEnd), std::move(settings)),
                                 chainHead);
     }
     // Red, green and blue stay as the graphic has them now; only alpha goes to `to`.
     template <typename G>
-    static RoutineItem ChangeAlpha(engine::Behaviour* host, float time, G* graphic, float to, Action onEnd = nullptr,
-                                   OptSettings settings = std::nullopt) {
-        return ChangeColor(host, time, graphic, AlphaTarget(*graphic, to), std::move(onEnd), std::move(settings));
+    static RoutineItem ChangeAlpha(engine::Behaviour* host, float time, G* graphic, float to,
+                                   Action onEnd = nullptr, OptSettings settings = std::nullopt) {
+        return ChangeColor(host, time, graphic, AlphaTarget(*graphic, to), std::move(onEnd),
+                           std::move(settings));
     }
     template <typename G>
-    static RoutineChainItem ChangeAlpha(engine::Behaviour* host, bool chainHead, float time, G* graphic, float to,
-                                        Action onEnd = nullptr, OptSettings settings = std::nullopt) {
+    static RoutineChainItem ChangeAlpha(engine::Behaviour* host, bool chainHead, float time, G* graphic,
+                                        float to, Action onEnd = nullptr,
+                                        OptSettings settings = std::nullopt) {
         return ChangeColor(host, chainHead, time, graphic, AlphaTarget(*graphic, to), std::move(onEnd),
                            std::move(settings));
     }
@@ -222,15 +235,17 @@ public:
     // Endless: action(0) at once, then one call per `interval`.
     static engine::Routine Repeat(float interval, IndexAction action);
     // Counted: each call after its interval, then onEnd.
-    static engine::Routine Repeat(int repetitions, float interval, IndexAction action, Action onEnd = nullptr);
+    static engine::Routine Repeat(int repetitions, float interval, IndexAction action,
+                                  Action onEnd = nullptr);
     // Random interval between x and y, drawn afresh each time; the call comes before each wait.
     static engine::Routine Repeat(engine::Vector2 interval, IndexAction action);
     static engine::Routine Repeat(int repetitions, engine::Vector2 interval, IndexAction action,
                                   Action onEnd = nullptr);
-    // from + (to - from) * k, not clamped; quaternions normalised. T: float, Color, Vector2, Vector3, Quaternion.
+    // from + (to - from) * k, not clamped; quaternions normalised. T: float, Color, Vector2, Vector3,
+    // Quaternion.
     template <typename T>
-    static engine::Routine Base(float time, T from, T to, std::function<void(T)> action, Action onEnd = nullptr,
-                                OptSettings settings = std::nullopt);
+    static engine::Routine Base(float time, T from, T to, std::function<void(T)> action,
+                                Action onEnd = nullptr, OptSettings settings = std::nullopt);
     static engine::Routine Base(float time, std::function<void(float)> action, Action onEnd = nullptr,
                                 OptSettings settings = std::nullopt);
 
@@ -242,13 +257,17 @@ public:
 private:
     template <typename G>
     static engine::Color ReadColor(const G& g) {
-        if constexpr (requires { g.GetColor(); }) return g.GetColor();
-        else return g.color;
+        if constexpr (requires { g.GetColor(); })
+            return g.GetColor();
+        else
+            return g.color;
     }
     template <typename G>
     static void WriteColor(G& g, const engine::Color& c) {
-        if constexpr (requires { g.SetColor(c); }) g.SetColor(c);
-        else g.color = c;
+        if constexpr (requires { g.SetColor(c); })
+            g.SetColor(c);
+        else
+            g.color = c;
     }
     template <typename G>
     static engine::Color AlphaTarget(const G& g, float alpha) {

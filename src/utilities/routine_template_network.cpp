@@ -51,7 +51,8 @@ struct HeadRequest {
         int queued = 0;
         bool ok = false;
         while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy || msg->data.result != CURLE_OK) continue;
+            if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy || msg->data.result != CURLE_OK)
+                continue;
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             ok = status == 200;
@@ -68,7 +69,8 @@ Routine RoutineTemplate::CheckInternetConnection(std::function<void(bool)> callb
     {
         HeadRequest request(server.empty() ? echoServer : server, timeout);
         if (request.added) {
-            while (!request.Poll()) co_await engine::NextFrame();
+            while (!request.Poll())
+                co_await engine::NextFrame();
             ok = request.Succeeded();
         }
     }

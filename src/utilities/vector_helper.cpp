@@ -7,8 +7,12 @@
 using engine::Vector2;
 using engine::Vector3;
 
-bool VectorHelper::InRange(Vector2 a, Vector2 b, float distance) { return SqrDistance(a, b) < distance * distance; }
-bool VectorHelper::InRange(Vector3 a, Vector3 b, float distance) { return SqrDistance(a, b) < distance * distance; }
+bool VectorHelper::InRange(Vector2 a, Vector2 b, float distance) {
+    return SqrDistance(a, b) < distance * distance;
+}
+bool VectorHelper::InRange(Vector3 a, Vector3 b, float distance) {
+    return SqrDistance(a, b) < distance * distance;
+}
 
 float VectorHelper::SqrDistance(Vector2 a, Vector2 b) {
     const Vector2 d = b - a;

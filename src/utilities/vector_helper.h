@@ -18,9 +18,10 @@ public:
     static engine::Vector2 RandomPositionInCircle2D(float maxRadius, float minRadius = 0);
     // The same point laid on the ground: (p.x, y, p.y), plus `center` when given.
     static engine::Vector3 RandomPositionInCircle(float maxRadius, float minRadius = 0, int y = 0);
-    static engine::Vector3 RandomPositionInCircle(engine::Vector3 center, float maxRadius, float minRadius = 0,
-                                                  int y = 0);
+    static engine::Vector3 RandomPositionInCircle(engine::Vector3 center, float maxRadius,
+                                                  float minRadius = 0, int y = 0);
     // A random direction in space times a radius drawn uniformly between minRadius and maxRadius.
     static engine::Vector3 RandomPositionInSphere(float maxRadius, float minRadius = 0);
-    static engine::Vector3 RandomPositionInSphere(engine::Vector3 center, float maxRadius, float minRadius = 0);
+    static engine::Vector3 RandomPositionInSphere(engine::Vector3 center, float maxRadius,
+                                                  float minRadius = 0);
 };

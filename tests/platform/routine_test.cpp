@@ -27,7 +27,9 @@ protected:
         host = object->AddComponent<Host>();
     }
     // Frame number (counted from 1) at which each mark was written.
-    void Mark(const std::string& what) { marks.push_back(what + "@" + std::to_string(Time::Get().frameCount)); }
+    void Mark(const std::string& what) {
+        marks.push_back(what + "@" + std::to_string(Time::Get().frameCount));
+    }
 
     SceneObject* object = nullptr;
     Host* host = nullptr;
@@ -53,8 +55,10 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartThenOnePerFrameInStartOrder) {
 
 TEST_F(RoutineTest, GameTimeWaitsFreezeAtTimeScaleZeroRealTimeWaitsGoOn) {
     auto waiter = [this](bool real) -> Routine {
-        if (real) co_await WaitForSecondsRealtime(1);
-        else co_await WaitForSeconds(1);
+        if (real)
+            co_await WaitForSecondsRealtime(1);
+        else
+            co_await WaitForSeconds(1);
         Mark(real ? "real" : "game");
     };
     StartRoutine(*host, waiter(false));
@@ -85,7 +89,8 @@ TEST_F(RoutineTest, WaitCountsFromTheFrameAfterItBeganAndZeroMeansNextFrame) {
             marks.push_back(std::to_string(Time::Get().frameCount - start));
         };
         StartRoutine(*host, r(c.seconds));
-        for (int i = 0; i < 10 && marks.empty(); ++i) Frame(c.frame);
+        for (int i = 0; i < 10 && marks.empty(); ++i)
+            Frame(c.frame);
         EXPECT_EQ(marks, (Marks{std::to_string(c.expectedFrame)})) << c.seconds << " s at " << c.frame;
     }
 }
@@ -124,7 +129,8 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineGoesOnInTheFrameItEnds) {
 
 TEST_F(RoutineTest, AwaitingAStoppedOrEmptyRoutineGoesOn) {
     auto forever = []() -> Routine {
-        for (;;) co_await NextFrame();
+        for (;;)
+            co_await NextFrame();
     };
     RoutineHandle target = StartRoutine(*host, forever());
     auto waiter = [&]() -> Routine {
@@ -241,7 +247,8 @@ TEST_F(RoutineTest, SwitchingTheObjectOffOrDestroyingItEndsItsRoutinesForGood) {
 
 TEST_F(RoutineTest, DisablingOnlyTheBehaviourKeepsItsRoutinesDestroyingItEndsThem) {
     auto forever = []() -> Routine {
-        for (;;) co_await NextFrame();
+        for (;;)
+            co_await NextFrame();
     };
     RoutineHandle h = StartRoutine(*host, forever());
     host->SetEnabled(false);
@@ -257,7 +264,8 @@ TEST_F(RoutineTest, DisablingOnlyTheBehaviourKeepsItsRoutinesDestroyingItEndsThe
 
 TEST_F(RoutineTest, DisabledHostSwitchedOffStillEndsItsRoutines) {
     auto forever = []() -> Routine {
-        for (;;) co_await NextFrame();
+        for (;;)
+            co_await NextFrame();
     };
     RoutineHandle h = StartRoutine(*host, forever());
     host->SetEnabled(false);
@@ -277,7 +285,8 @@ TEST_F(RoutineTest, StartingOnAnInactiveOrDestroyedHostIsRefusedWithOneWarning) 
     EXPECT_FALSE(h);
     EXPECT_FALSE(ran);
     int warnings = 0;
-    for (const auto& e : Log::Recent()) warnings += e.level == LogLevel::Warning ? 1 : 0;
+    for (const auto& e : Log::Recent())
+        warnings += e.level == LogLevel::Warning ? 1 : 0;
     EXPECT_EQ(warnings, 1);
     object->SetActive(true);
     Destroy(host);

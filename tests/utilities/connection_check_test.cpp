@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -64,7 +64,8 @@ private:
                                           " Whatever\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
                 send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             } else {
-                while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                while (!stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             close(client);
         }
@@ -105,7 +106,8 @@ protected:
     // are spaced out in wall-clock time; the deadline only guards against a hang.
     std::optional<bool> Check(const std::string& url, float timeout) {
         std::optional<bool> result;
-        RoutineTemplate::CheckInternetConnection(host, [&](bool ok) { result = ok; }, timeout, url);
+        RoutineTemplate::CheckInternetConnection(
+            host, [&](bool ok) { result = ok; }, timeout, url);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!result && std::chrono::steady_clock::now() < deadline) {
             Frame();
@@ -147,7 +149,8 @@ TEST_F(ConnectionCheckTest, ASilentServerTimesOutAsNoConnectionWithoutHoldingUpA
 TEST_F(ConnectionCheckTest, StoppingTheCheckReleasesTheRequestAndNeverCallsBack) {
     TinyHttpServer server(std::nullopt);
     bool called = false;
-    RoutineItem item = RoutineTemplate::CheckInternetConnection(host, [&](bool) { called = true; }, 5, server.Url());
+    RoutineItem item = RoutineTemplate::CheckInternetConnection(
+        host, [&](bool) { called = true; }, 5, server.Url());
     Frames(3);
     item.Stop();
     Frames(3);

@@ -98,9 +98,10 @@ TEST_F(ExtensionsTest, FormatedDateTimeShowsTheLargestUnitUnpadded) {
         const char* spliter;
         std::string expected;
     };
-    for (const Case& c : {Case{hours(1) + minutes(2) + seconds(3), ":", "1:02:03"}, Case{seconds(59), ":", "0:59"},
-                          Case{minutes(12) + seconds(5), ":", "12:05"}, Case{hours(50) + seconds(7), ":", "2:2:00:07"},
-                          Case{minutes(3) + milliseconds(999), " - ", "3 - 00"}}) {
+    for (const Case& c :
+         {Case{hours(1) + minutes(2) + seconds(3), ":", "1:02:03"}, Case{seconds(59), ":", "0:59"},
+          Case{minutes(12) + seconds(5), ":", "12:05"}, Case{hours(50) + seconds(7), ":", "2:2:00:07"},
+          Case{minutes(3) + milliseconds(999), " - ", "3 - 00"}}) {
         EXPECT_EQ(Extensions::FormatedDateTime(c.span, c.spliter), c.expected);
     }
 }
@@ -110,10 +111,11 @@ TEST_F(ExtensionsTest, DeclOfNumChoosesTheRussianPluralForm) {
         int number;
         std::string expected;
     };
-    for (const Case& c : {Case{1, "1 монета"}, Case{21, "21 монета"}, Case{101, "101 монета"}, Case{2, "2 монеты"},
-                          Case{22, "22 монеты"}, Case{104, "104 монеты"}, Case{0, "0 монет"}, Case{5, "5 монет"},
-                          Case{11, "11 монет"}, Case{12, "12 монет"}, Case{111, "111 монет"}, Case{119, "119 монет"},
-                          Case{-21, "-21 монета"}, Case{-12, "-12 монет"}}) {
+    for (const Case& c :
+         {Case{1, "1 монета"}, Case{21, "21 монета"}, Case{101, "101 монета"}, Case{2, "2 монеты"},
+          Case{22, "22 монеты"}, Case{104, "104 монеты"}, Case{0, "0 монет"}, Case{5, "5 монет"},
+          Case{11, "11 монет"}, Case{12, "12 монет"}, Case{111, "111 монет"}, Case{119, "119 монет"},
+          Case{-21, "-21 монета"}, Case{-12, "-12 монет"}}) {
         EXPECT_EQ(Extensions::DeclOfNum(c.number, "монета", "монеты", "монет"), c.expected) << c.number;
     }
     EXPECT_EQ(Extensions::DeclOfNum(3, "a", "b", "c", "[{1}:{0}]"), "[b:3]");
@@ -128,7 +130,8 @@ TEST_F(ExtensionsTest, RandomRangeWithoutNeverGivesTheExclusionAndReachesEveryOt
     for (const Case& c : {Case{0, 4, 2, {0, 1, 3}}, Case{0, 4, 0, {1, 2, 3}}, Case{0, 4, 3, {0, 1, 2}},
                           Case{0, 4, 4, {0, 1, 2, 3}}, Case{0, 4, 9, {0, 1, 2, 3}}, Case{-3, -1, -3, {-2}}}) {
         std::set<int> seen;
-        for (int i = 0; i < 400; ++i) seen.insert(Extensions::RandomRangeWithout(c.min, c.max, c.exclusion));
+        for (int i = 0; i < 400; ++i)
+            seen.insert(Extensions::RandomRangeWithout(c.min, c.max, c.exclusion));
         EXPECT_EQ(seen, c.values) << c.min << ".." << c.max << " without " << c.exclusion;
     }
     // No value other than the exclusion exists: min comes back, at once.
@@ -231,7 +234,9 @@ struct Rect {
 
 TEST_F(ExtensionsTest, InsetsAndVectorShortcuts) {
     Rect r;
-    EXPECT_EQ(Extensions::SetTop(Extensions::SetRight(Extensions::SetBottom(Extensions::SetLeft(&r, 10), 20), 30), 40), &r);
+    EXPECT_EQ(Extensions::SetTop(
+                  Extensions::SetRight(Extensions::SetBottom(Extensions::SetLeft(&r, 10), 20), 30), 40),
+              &r);
     EXPECT_EQ(r.offsetMin, (Vector2{10, 20}));
     EXPECT_EQ(r.offsetMax, (Vector2{-30, -40}));
 

@@ -39,7 +39,8 @@ protected:
     }
     void ExpectValues(const std::vector<float>& expected) {
         ASSERT_EQ(values.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-5f) << "at " << i;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(values[i], expected[i], 1e-5f) << "at " << i;
     }
 
     Host* host = nullptr;
@@ -96,12 +97,14 @@ TEST_F(RoutineTemplateTest, EndlessRepeatCallsAtOnceThenEveryInterval) {
 TEST_F(RoutineTemplateTest, CountedRepeatCallsAfterEachIntervalThenEnds) {
     std::vector<std::string> log;
     RoutineTemplate::RepeatRoutine(
-        host, 3, 1.0f, [&](int i) { log.push_back("a" + std::to_string(i) + "@" + std::to_string(FrameNo())); },
+        host, 3, 1.0f,
+        [&](int i) { log.push_back("a" + std::to_string(i) + "@" + std::to_string(FrameNo())); },
         [&] { log.push_back("e@" + std::to_string(FrameNo())); });
     Frames(16, 0.25f);
     EXPECT_EQ(log, (std::vector<std::string>{"a0@4", "a1@8", "a2@12", "e@12"}));
     bool ended = false;
-    RoutineTemplate::RepeatRoutine(host, 0, 1.0f, [&](int) { FAIL(); }, [&] { ended = true; });
+    RoutineTemplate::RepeatRoutine(
+        host, 0, 1.0f, [&](int) { FAIL(); }, [&] { ended = true; });
     EXPECT_TRUE(ended);
 }
 
@@ -109,7 +112,8 @@ TEST_F(RoutineTemplateTest, RandomIntervalRepeatCallsBeforeEachWaitAndEndsAfterT
     std::vector<int> frames;
     bool ended = false;
     RoutineTemplate::RepeatRoutine(
-        host, 3, engine::Vector2{0.5f, 0.5f}, [&](int) { frames.push_back(FrameNo()); }, [&] { ended = true; });
+        host, 3, engine::Vector2{0.5f, 0.5f}, [&](int) { frames.push_back(FrameNo()); },
+        [&] { ended = true; });
     EXPECT_EQ(frames, (std::vector<int>{0}));
     Frames(5, 0.25f);
     EXPECT_EQ(frames, (std::vector<int>{0, 2, 4}));
@@ -125,16 +129,20 @@ TEST_F(RoutineTemplateTest, LerpAppliesEachFrameAndEndsExactlyOnTheEndValue) {
 }
 
 TEST_F(RoutineTemplateTest, PingPongTurnsOnTheEndValueAndEndsOnTheStartValue) {
-    RoutineTemplate::LerpRoutine(host, 0.5f, 0.0f, 1.0f, Record(), nullptr, Settings(false, 0, true, false, 0));
+    RoutineTemplate::LerpRoutine(host, 0.5f, 0.0f, 1.0f, Record(), nullptr,
+                                 Settings(false, 0, true, false, 0));
     Frames(10, 0.2f);
     ExpectValues({0, 0.4f, 0.8f, 1, 0.6f, 0.2f, 0});
 }
 
 TEST_F(RoutineTemplateTest, RepeatWithIntervalEndsEachCyclePausesAndStartsOverFromTheStartValue) {
     std::vector<std::string> log;
-    auto record = [&](float v) { log.push_back(std::to_string(FrameNo()) + ":" + std::to_string(std::lround(v * 10))); };
+    auto record = [&](float v) {
+        log.push_back(std::to_string(FrameNo()) + ":" + std::to_string(std::lround(v * 10)));
+    };
     auto onEnd = [&] { log.push_back(std::to_string(FrameNo()) + ":end"); };
-    RoutineTemplate::LerpRoutine(host, 0.2f, 0.0f, 1.0f, record, onEnd, Settings(false, 0, false, true, 0.3f));
+    RoutineTemplate::LerpRoutine(host, 0.2f, 0.0f, 1.0f, record, onEnd,
+                                 Settings(false, 0, false, true, 0.3f));
     Frames(6, 0.1f);
     // Cycle at frames 0-2, a 0.3 s pause (frames 3-5), the next cycle from 0 at frame 5.
     EXPECT_EQ(log, (std::vector<std::string>{"0:0", "1:5", "2:10", "2:end", "5:0", "6:5"}));
@@ -148,22 +156,26 @@ TEST_F(RoutineTemplateTest, ZeroOrNegativeTimeAppliesTheClosingValueWithoutDivid
         ExpectValues({4});
         EXPECT_EQ(ends, 1);
         values.clear();
-        RoutineTemplate::LerpRoutine(host, time, 2.0f, 4.0f, Record(), nullptr, Settings(false, 0, true, false, 0));
+        RoutineTemplate::LerpRoutine(host, time, 2.0f, 4.0f, Record(), nullptr,
+                                     Settings(false, 0, true, false, 0));
         ExpectValues({2});
         Frames(3);
-        for (float v : values) EXPECT_FALSE(std::isnan(v));
+        for (float v : values)
+            EXPECT_FALSE(std::isnan(v));
     }
 }
 
 TEST_F(RoutineTemplateTest, DelayWaitsFirstAndMayApplyTheStartValueOnceBeforeIt) {
-    RoutineTemplate::LerpRoutine(host, 0.5f, 10.0f, 20.0f, Record(), nullptr, Settings(true, 0.5f, false, false, 0));
+    RoutineTemplate::LerpRoutine(host, 0.5f, 10.0f, 20.0f, Record(), nullptr,
+                                 Settings(true, 0.5f, false, false, 0));
     ExpectValues({10});
     Frame(0.25f);
     ExpectValues({10});
     Frame(0.25f);
     ExpectValues({10, 10});
     values.clear();
-    RoutineTemplate::LerpRoutine(host, 0.5f, 10.0f, 20.0f, Record(), nullptr, Settings(false, 0.5f, false, false, 0));
+    RoutineTemplate::LerpRoutine(host, 0.5f, 10.0f, 20.0f, Record(), nullptr,
+                                 Settings(false, 0.5f, false, false, 0));
     EXPECT_TRUE(values.empty());
 }
 
@@ -185,9 +197,11 @@ TEST_F(RoutineTemplateTest, VectorColourAndRotationLerpsEndOnTheirTargets) {
     Color c;
     engine::Quaternion q;
     RoutineTemplate::LerpRoutine(host, 0.5f, Vector3{0}, Vector3{1, 2, 3}, [&](Vector3 x) { v = x; });
-    RoutineTemplate::LerpRoutine(host, 0.5f, Color::Black(), Color(0.2f, 0.4f, 0.6f, 0.5f), [&](Color x) { c = x; });
+    RoutineTemplate::LerpRoutine(host, 0.5f, Color::Black(), Color(0.2f, 0.4f, 0.6f, 0.5f),
+                                 [&](Color x) { c = x; });
     const engine::Quaternion target = engine::math::Euler(0, 90, 0);
-    RoutineTemplate::LerpRoutine(host, 0.5f, engine::math::kIdentity, target, [&](engine::Quaternion x) { q = x; });
+    RoutineTemplate::LerpRoutine(host, 0.5f, engine::math::kIdentity, target,
+                                 [&](engine::Quaternion x) { q = x; });
     Frame(0.25f);
     EXPECT_NEAR(v.y, 1.0f, 1e-5f);
     EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
@@ -200,20 +214,25 @@ TEST_F(RoutineTemplateTest, VectorColourAndRotationLerpsEndOnTheirTargets) {
 TEST_F(RoutineTemplateTest, ChainRunsStrictlyInTurnAndStoppingTheHeadStartsNoSuccessor) {
     std::vector<std::string> log;
     auto step = [&](std::string name) {
-        return [&log, name, this](float k) { log.push_back(name + std::to_string(std::lround(k * 2)) + "@" + std::to_string(FrameNo())); };
+        return [&log, name, this](float k) {
+            log.push_back(name + std::to_string(std::lround(k * 2)) + "@" + std::to_string(FrameNo()));
+        };
     };
     RoutineChainItem head = RoutineTemplate::LerpRoutine(host, true, 0.5f, step("a"));
-    head.Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("b"))).Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("c")));
+    head.Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("b")))
+        .Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("c")));
     Frames(8, 0.25f);
     // Each lerp ends one frame after its last value (its interval wait of 0); the next starts in that frame.
-    EXPECT_EQ(log, (std::vector<std::string>{"a0@0", "a1@1", "a2@2", "b0@3", "b1@4", "b2@5", "c0@6", "c1@7", "c2@8"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a0@0", "a1@1", "a2@2", "b0@3", "b1@4", "b2@5", "c0@6", "c1@7",
+                                             "c2@8"}));
     ASSERT_NE(head.NextRoutine(), nullptr);
     EXPECT_EQ(head.NextRoutine()->ParrentRoutine(), &head);
     EXPECT_EQ(head.ParrentRoutine(), nullptr);
 
     log.clear();
     RoutineChainItem stopped = RoutineTemplate::LerpRoutine(host, true, 0.5f, step("a"));
-    stopped.Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("b"))).Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("c")));
+    stopped.Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("b")))
+        .Then(RoutineTemplate::LerpRoutine(host, false, 0.5f, step("c")));
     Frame(0.25f);
     stopped.Stop();
     Frames(8, 0.25f);
@@ -224,8 +243,10 @@ TEST_F(RoutineTemplateTest, ChainRunsStrictlyInTurnAndStoppingTheHeadStartsNoSuc
 TEST_F(RoutineTemplateTest, ThenHaltsAStartedItemWhichGoesOnWhereItStoppedWhenTheChainReachesIt) {
     std::vector<std::string> log;
     auto note = [&](std::string what) { log.push_back(what + "@" + std::to_string(FrameNo())); };
-    RoutineChainItem head = RoutineTemplate::WaitAndDoRoutine(host, 1, [&] { note("head"); }, true);
-    RoutineItem counted = RoutineTemplate::RepeatRoutine(host, 3, 0.25f, [&](int i) { note("r" + std::to_string(i)); });
+    RoutineChainItem head = RoutineTemplate::WaitAndDoRoutine(
+        host, 1, [&] { note("head"); }, true);
+    RoutineItem counted =
+        RoutineTemplate::RepeatRoutine(host, 3, 0.25f, [&](int i) { note("r" + std::to_string(i)); });
     Frame(0.25f);
     EXPECT_EQ(log, (std::vector<std::string>{"r0@1"}));
     head.Then(counted);
@@ -237,8 +258,10 @@ TEST_F(RoutineTemplateTest, ThenHaltsAStartedItemWhichGoesOnWhereItStoppedWhenTh
 TEST_F(RoutineTemplateTest, ChainItemKeepsItsSuccessorWhenTheHeadHandleIsDropped) {
     int ran = 0;
     {
-        RoutineChainItem head = RoutineTemplate::DoAfterNextFrameRoutine(host, [&] { ++ran; }, true);
-        head.Then(RoutineTemplate::DoAfterNextFrameRoutine(host, [&] { ++ran; }, false));
+        RoutineChainItem head = RoutineTemplate::DoAfterNextFrameRoutine(
+            host, [&] { ++ran; }, true);
+        head.Then(RoutineTemplate::DoAfterNextFrameRoutine(
+            host, [&] { ++ran; }, false));
     }
     Frames(3);
     EXPECT_EQ(ran, 2);

@@ -40,7 +40,8 @@ TEST_F(VectorHelperTest, RandomPointsLieBetweenTheTwoRadiiAroundTheirCentre) {
 TEST_F(VectorHelperTest, SphereDirectionsCoverBothHemispheresEvenly) {
     int up = 0;
     const int n = 4000;
-    for (int i = 0; i < n; ++i) up += VectorHelper::RandomPositionInSphere(1).z > 0 ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+        up += VectorHelper::RandomPositionInSphere(1).z > 0 ? 1 : 0;
     EXPECT_NEAR(up, n / 2, 4 * 31.7);
 }
 
