@@ -346,4 +346,30 @@ TEST_F(RoutineTemplateTest, SwitchingTheHostOffEndsItsRoutinesForGood) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(RoutineTemplateTest, AThousandLongChainOfInstantStepsRunsThroughWithoutExhaustingTheStack) {
+    int ran = 0;
+    auto instant = [&] {
+        return RoutineTemplate::RepeatRoutine(
+            host, false, 0, 1.0f, [](int) {}, [&] { ++ran; });
+    };
+    RoutineChainItem head = instant();
+    RoutineChainItem* tail = &head;
+    for (int i = 0; i < 999; ++i)
+        tail = &tail->Then(instant());
+    head.Start();
+    EXPECT_EQ(ran, 1000);
+    int nested = 0;
+    std::function<engine::Routine(int)> deep = [&](int depth) -> engine::Routine {
+        if (depth > 0)
+            co_await deep(depth - 1);
+        else
+            co_await engine::NextFrame();
+        ++nested;
+    };
+    engine::StartRoutine(*host, deep(1000));
+    EXPECT_EQ(nested, 0);
+    Frame();
+    EXPECT_EQ(nested, 1001);
+}
+
 }  // namespace
