@@ -204,6 +204,23 @@ int Extensions::GetParentsCount(const engine::Transform* transform) {
     return count;
 }
 
+engine::RectTransform* Extensions::SetLeft(engine::RectTransform* rect, float value) {
+    rect->SetOffsetMin({value, rect->OffsetMin().y});
+    return rect;
+}
+engine::RectTransform* Extensions::SetRight(engine::RectTransform* rect, float value) {
+    rect->SetOffsetMax({-value, rect->OffsetMax().y});
+    return rect;
+}
+engine::RectTransform* Extensions::SetTop(engine::RectTransform* rect, float value) {
+    rect->SetOffsetMax({rect->OffsetMax().x, -value});
+    return rect;
+}
+engine::RectTransform* Extensions::SetBottom(engine::RectTransform* rect, float value) {
+    rect->SetOffsetMin({rect->OffsetMin().x, value});
+    return rect;
+}
+
 glm::ivec2 Extensions::FloorToInt(Vector2 v) {
     return glm::ivec2(glm::floor(v));
 }
@@ -240,6 +257,16 @@ std::unique_ptr<engine::Texture> Extensions::CreateReadableTexture(const engine:
     }
     copy->SetPixels(pixels);
     return copy;
+}
+
+std::unique_ptr<engine::Texture> Extensions::CreateReadableTexture(const engine::Sprite& sprite) {
+    const engine::Texture* texture = sprite.GetTexture();
+    if (texture == nullptr) return nullptr;
+    const engine::PixelRect& r = sprite.Rect();
+    const int x = static_cast<int>(std::floor(r.x));
+    const int y = static_cast<int>(std::floor(r.y));
+    return CreateReadableTexture(*texture, x, y, static_cast<int>(std::ceil(r.x + r.width)) - x,
+                                 static_cast<int>(std::ceil(r.y + r.height)) - y);
 }
 
 std::unique_ptr<engine::Texture> Extensions::MyResize(const engine::Texture& texture, int width, int height) {

@@ -11,8 +11,10 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/random.h"
+#include "platform/rect_transform.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
+#include "platform/sprite.h"
 #include "platform/texture.h"
 #include "platform/transform.h"
 
@@ -28,10 +30,9 @@ public:
     static void SetActive(engine::SceneObject* sceneObject) { sceneObject->SetActive(true); }
     static void SetInactive(engine::SceneObject* sceneObject) { sceneObject->SetActive(false); }
 
-    // The component's layout transform as the rectangle type asked for; nullptr when it has another kind.
-    template <typename RectTransformType>
-    static RectTransformType* GetRectTransform(const engine::Component* component) {
-        return dynamic_cast<RectTransformType*>(&component->GetTransform());
+    // The layout rectangle of the component's object; nullptr when the object has a plain transform.
+    static engine::RectTransform* GetRectTransform(const engine::Component* component) {
+        return dynamic_cast<engine::RectTransform*>(&component->GetTransform());
     }
 
     static engine::Color WithAlpha(engine::Color color, float alpha) {
@@ -97,27 +98,12 @@ public:
     }
     static bool Excludes(int layerMask, int layer) { return !Includes(layerMask, layer); }
 
-    // Edge insets of a layout rectangle (a type with OffsetMin/SetOffsetMin/OffsetMax/SetOffsetMax).
-    template <typename R>
-    static R* SetLeft(R* rect, float value) {
-        rect->SetOffsetMin({value, rect->OffsetMin().y});
-        return rect;
-    }
-    template <typename R>
-    static R* SetRight(R* rect, float value) {
-        rect->SetOffsetMax({-value, rect->OffsetMax().y});
-        return rect;
-    }
-    template <typename R>
-    static R* SetTop(R* rect, float value) {
-        rect->SetOffsetMax({rect->OffsetMax().x, -value});
-        return rect;
-    }
-    template <typename R>
-    static R* SetBottom(R* rect, float value) {
-        rect->SetOffsetMin({rect->OffsetMin().x, value});
-        return rect;
-    }
+    // Edge insets of a layout rectangle: left and bottom are the lower corner's offset, right and top the
+    // upper corner's, negated. The other component stays. Return the same rectangle.
+    static engine::RectTransform* SetLeft(engine::RectTransform* rect, float value);
+    static engine::RectTransform* SetRight(engine::RectTransform* rect, float value);
+    static engine::RectTransform* SetTop(engine::RectTransform* rect, float value);
+    static engine::RectTransform* SetBottom(engine::RectTransform* rect, float value);
 
     static engine::Vector2 Abs(engine::Vector2 v) { return glm::abs(v); }
     static engine::Vector3 Abs(engine::Vector3 v) { return glm::abs(v); }
@@ -141,7 +127,10 @@ public:
     static engine::Vector2 AddY(engine::Vector2 v, float y) { return {v.x, v.y + y}; }
     static engine::Vector3 YtoZ(engine::Vector2 v) { return {v.x, 0, v.y}; }
 
-    // A copy of the pixel rectangle (clipped to the texture) that a sprite shows; the caller owns it.
+    // A copy of the sprite's pixel rectangle of its texture (clipped to it); the caller owns it. A sprite
+    // whose texture is gone gives nullptr.
+    static std::unique_ptr<engine::Texture> CreateReadableTexture(const engine::Sprite& sprite);
+    // The same for any pixel rectangle of a texture.
     static std::unique_ptr<engine::Texture> CreateReadableTexture(const engine::Texture& texture, int x,
                                                                   int y, int width, int height);
     // A copy resampled to the new size (bilinear); sizes below 1 keep the source's size.

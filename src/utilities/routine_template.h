@@ -196,7 +196,8 @@ public:
                                   Axis axis = Axis::ALL, engine::Space space = engine::Space::World,
                                   Action onEnd = nullptr, OptSettings settings = std::nullopt);
 
-    // Graphics: any engine object with a colour (GetColor/SetColor, or a public `color`); `from` is read now.
+    // Graphics (engine::Graphic and anything else with GetColor/SetColor or a public `color`); `from` is read
+    // now.
     template <typename G>
     static engine::Routine ChangeColor(float time, G* graphic, engine::Color to, Action onEnd = nullptr,
                                        OptSettings settings = std::nullopt);

@@ -223,22 +223,21 @@ TEST_F(ExtensionsTest, LayerMasks) {
     EXPECT_FALSE(Extensions::Includes(-1, -1));
 }
 
-// A layout rectangle with just the offsets the inset helpers touch.
-struct Rect {
-    Vector2 offsetMin{1, 2}, offsetMax{3, 4};
-    Vector2 OffsetMin() const { return offsetMin; }
-    Vector2 OffsetMax() const { return offsetMax; }
-    void SetOffsetMin(Vector2 v) { offsetMin = v; }
-    void SetOffsetMax(Vector2 v) { offsetMax = v; }
-};
-
 TEST_F(ExtensionsTest, InsetsAndVectorShortcuts) {
-    Rect r;
+    auto* panel = engine::SceneObject::CreateWith<engine::RectTransform>("panel");
+    auto* r = Extensions::GetRectTransform(&panel->GetTransform());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Extensions::GetRectTransform(host), nullptr);
+    r->SetAnchorMin(Vector2{0, 0});
+    r->SetAnchorMax(Vector2{1, 1});
     EXPECT_EQ(Extensions::SetTop(
-                  Extensions::SetRight(Extensions::SetBottom(Extensions::SetLeft(&r, 10), 20), 30), 40),
-              &r);
-    EXPECT_EQ(r.offsetMin, (Vector2{10, 20}));
-    EXPECT_EQ(r.offsetMax, (Vector2{-30, -40}));
+                  Extensions::SetRight(Extensions::SetBottom(Extensions::SetLeft(r, 10), 20), 30), 40),
+              r);
+    EXPECT_EQ(r->OffsetMin(), (Vector2{10, 20}));
+    EXPECT_EQ(r->OffsetMax(), (Vector2{-30, -40}));
+    Extensions::SetLeft(r, 5);
+    EXPECT_EQ(r->OffsetMin(), (Vector2{5, 20}));
+    EXPECT_EQ(r->OffsetMax(), (Vector2{-30, -40}));
 
     EXPECT_EQ(Extensions::Abs(Vector3{-1, 2, -3}), (Vector3{1, 2, 3}));
     EXPECT_EQ(Extensions::FloorToInt(Vector2{-0.5f, 1.5f}), (glm::ivec2{-1, 1}));
@@ -262,6 +261,11 @@ TEST_F(ExtensionsTest, ImageCopiesOfARegionAndResizedCopies) {
     auto clipped = Extensions::CreateReadableTexture(texture, 3, 3, 5, 5);
     EXPECT_EQ(clipped->Width(), 1);
     EXPECT_EQ(clipped->Height(), 1);
+    engine::Sprite sprite("red corner", &texture, engine::PixelRect{2, 1, 2, 2});
+    auto fromSprite = Extensions::CreateReadableTexture(sprite);
+    ASSERT_NE(fromSprite, nullptr);
+    EXPECT_EQ(fromSprite->Width(), 2);
+    EXPECT_EQ(fromSprite->GetPixel(0, 0), Color::Red());
     auto resized = Extensions::MyResize(texture, 8, 2);
     EXPECT_EQ(resized->Width(), 8);
     EXPECT_EQ(resized->Height(), 2);

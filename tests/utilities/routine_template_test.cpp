@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/routine_scheduler.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
@@ -18,11 +19,9 @@ namespace {
 
 class Host : public engine::Behaviour {};
 
-// A graphic with a colour, as the UI's images have.
+// A graphic-like object with only a public colour.
 class Tinted : public engine::Behaviour {
 public:
-    Color GetColor() const { return color; }
-    void SetColor(const Color& c) { color = c; }
     Color color = Color::White();
 };
 
@@ -268,7 +267,7 @@ TEST_F(RoutineTemplateTest, ChainItemKeepsItsSuccessorWhenTheHeadHandleIsDropped
 }
 
 TEST_F(RoutineTemplateTest, ChangeAlphaKeepsTheColourOfTheCallAndChangesOnlyAlpha) {
-    auto* image = host->GetSceneObject().AddComponent<Tinted>();
+    auto* image = host->GetSceneObject().AddComponent<engine::Image>();
     image->color = Color(0.1f, 0.2f, 0.3f, 1.0f);
     RoutineTemplate::ChangeAlpha(host, 0.5f, image, 0.0f);
     Frame(0.25f);
@@ -279,8 +278,11 @@ TEST_F(RoutineTemplateTest, ChangeAlphaKeepsTheColourOfTheCallAndChangesOnlyAlph
     Frames(2, 0.25f);
     EXPECT_EQ(image->color, Color(0.1f, 0.2f, 0.3f, 0.0f));
     RoutineTemplate::ChangeColor(host, 0.5f, image, Color::Red());
+    auto* plain = host->GetSceneObject().AddComponent<Tinted>();
+    RoutineTemplate::ChangeAlpha(host, 0.5f, plain, 0.25f);
     Frames(3, 0.25f);
     EXPECT_EQ(image->color, Color::Red());
+    EXPECT_EQ(plain->color, Color(1, 1, 1, 0.25f));
 }
 
 TEST_F(RoutineTemplateTest, ScaleToReadsTheStartAtTheCallAndWritesOnlyTheChosenAxes) {
@@ -310,8 +312,6 @@ TEST_F(RoutineTemplateTest, MoveToWorksInWorldOrLocalSpaceOnTheChosenAxes) {
 
 TEST_F(RoutineTemplateTest, RotateAddsToTheCurrentAnglesAndGoesBeyondAFullTurn) {
     std::vector<float> yaw;
-    auto* watch = host->GetSceneObject().AddComponent<Tinted>();
-    (void)watch;
     RoutineTemplate::Rotate(host, 1.0f, 0, 450, 0, RoutineTemplate::Axis::Y);
     for (int i = 0; i < 4; ++i) {
         Frame(0.25f);
