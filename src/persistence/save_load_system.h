@@ -1,0 +1,47 @@
+// Owns the player's record: loads it when created, writes it under "Data" at once or after the cooldown.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/mono_singleton.h"
+#include "persistence/save_load_data.h"
+#include "platform/routine.h"
+
+class SaveLoadSystem : public MonoSingleton<SaveLoadSystem> {
+public:
+    static constexpr const char* DataKey = "Data";
+    // Where an unreadable stored record is kept, so nothing the player had is lost.
+    static constexpr const char* CorruptDataKey = "Data.corrupt";
+
+    void Awake() override;
+    void Reflect(engine::FieldVisitor& f) override;
+
+    // The record; nullptr only before this component's creation hook has run.
+    SaveLoadData* Data() const { return data.get(); }
+    // A write now, or at the end of the running cooldown.
+    void Save();
+    // A write now, whatever the cooldown.
+    void ForceSave() { SaveData(); }
+
+    float saveDelay = 0;
+    float delay = 0;
+    bool needSave = false;
+
+private:
+    friend class SLS;
+    void SaveData();
+    engine::Routine SaveTimer();
+    void Load();
+
+    std::unique_ptr<SaveLoadData> data;
+};
+
+// Static entrance to the record for the rest of the game.
+class SLS {
+public:
+    // nullptr (with the singleton's error line) when no save system exists.
+    static SaveLoadData* Data();
+    // An immediate write, whether or not a cooldown is running.
+    static void Save();
+};

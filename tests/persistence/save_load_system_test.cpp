@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "persistence/save_load_system.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+#include "platform/storage.h"
+#include "support/engine_fixture.h"
+
+using engine::Storage;
+
+namespace {
+
+constexpr const char* kDefaultRecord =
+    "{\"Game\":{\"Level\":{\"Value\":1},\"Coins\":{\"Value\":0}},\"Settings\":{\"SoundEnabled\":{\"Value\":true},"
+    "\"VibrationEnabled\":{\"Value\":true}}}";
+
+class SaveSystemTest : public EngineTest {
+protected:
+    SaveLoadSystem* Make(float saveDelay) {
+        auto* s = engine::SceneObject::Create("SaveLoadSystem")->AddComponent<SaveLoadSystem>();
+        s->saveDelay = saveDelay;
+        return s;
+    }
+    // Counts writes of the record into the store by watching its text change.
+    int writes = 0;
+    std::string last;
+    void Observe() {
+        const std::string now = Storage::Get().GetString("Data");
+        if (now != last) ++writes;
+        last = now;
+    }
+};
+
+TEST_F(SaveSystemTest, FreshStartHasTheDefaultRecordAndWritesNothing) {
+    auto* s = Make(2);
+    Frames(5);
+    EXPECT_FALSE(Storage::Get().HasKey("Data"));
+    EXPECT_EQ(s->Data()->ToJson(), kDefaultRecord);
+    EXPECT_EQ(SLS::Data(), s->Data());
+}
+
+TEST_F(SaveSystemTest, ChangesDuringACooldownAreWrittenTogetherAtItsEnd) {
+    auto* s = Make(2);
+    Frame();
+    SLS::Data()->Game.Coins.SetValue(10);  // written at once, cooldown starts
+    Observe();
+    EXPECT_EQ(writes, 1);
+    Frames(30, 1.0f / 60.0f);  // 0.5 s
+    SLS::Data()->Game.Coins.SetValue(20);
+    Frames(42, 1.0f / 60.0f);  // 1.2 s
+    SLS::Data()->Game.Level.SetValue(2);
+    Observe();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(s->needSave);
+    Frames(50, 1.0f / 60.0f);  // past 2 s
+    Observe();
+    EXPECT_EQ(writes, 2);
+    EXPECT_NE(last.find("\"Coins\":{\"Value\":20}"), std::string::npos);
+    EXPECT_NE(last.find("\"Level\":{\"Value\":2}"), std::string::npos);
+    Frames(150, 1.0f / 60.0f);  // the new cooldown ends without a write
+    Observe();
+    EXPECT_EQ(writes, 2);
+}
+
+TEST_F(SaveSystemTest, SlsSaveDuringACooldownWritesAtOnceAndClearsThePendingFlag) {
+    auto* s = Make(2);
+    Frame();
+    SLS::Data()->Game.Coins.SetValue(1);
+    Frames(10);
+    SLS::Data()->Game.Coins.SetValue(2);
+    EXPECT_TRUE(s->needSave);
+    SLS::Save();
+    EXPECT_FALSE(s->needSave);
+    EXPECT_NE(Storage::Get().GetString("Data").find("\"Coins\":{\"Value\":2}"), std::string::npos);
+}
+
+TEST_F(SaveSystemTest, ZeroDelayWritesEveryChange) {
+    Make(0);
+    Frame();
+    for (int coins = 1; coins <= 3; ++coins) {
+        SLS::Data()->Game.Coins.SetValue(coins);
+        Observe();
+        Frame();
+    }
+    EXPECT_EQ(writes, 3);
+}
+
+TEST_F(SaveSystemTest, StoredRecordLoadsWithoutWritingBack) {
+    Storage::Get().SetString("Data", "{\"Game\":{\"Level\":{\"Value\":7},\"Coins\":{\"Value\":30}}}");
+    auto* s = Make(2);
+    EXPECT_EQ(s->Data()->Game.Level.Value(), 7);
+    EXPECT_EQ(s->Data()->Game.Coins.Value(), 30);
+    EXPECT_TRUE(s->Data()->Settings.SoundEnabled.Value());
+    EXPECT_EQ(Storage::Get().GetString("Data"), "{\"Game\":{\"Level\":{\"Value\":7},\"Coins\":{\"Value\":30}}}");
+    EXPECT_EQ(s->delay, 0.0f);
+}
+
+TEST_F(SaveSystemTest, UnreadableRecordIsKeptAsideAndTheGameStartsFresh) {
+    Storage::Get().SetString("Data", "{\"Game\":{\"Level\":");
+    auto* s = Make(2);
+    EXPECT_EQ(s->Data()->ToJson(), kDefaultRecord);
+    EXPECT_EQ(Storage::Get().GetString("Data.corrupt"), "{\"Game\":{\"Level\":");
+    int errors = 0;
+    for (const auto& e : engine::Log::Recent()) errors += e.level == engine::LogLevel::Error ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+}
+
+}  // namespace
