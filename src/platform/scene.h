@@ -18,6 +18,12 @@ public:
     int BuildIndex() const { return buildIndex; }
     bool IsLoaded() const { return loaded; }
     void SetLoaded(bool value) { loaded = value; }
+    // Path of its file under the assets folder; empty for scenes made at run time.
+    const std::string& Path() const { return path; }
+    void SetPath(std::string p) { path = std::move(p); }
+    // Hidden scenes (the asset templates) never tick and no search looks into them.
+    bool IsHidden() const { return hidden; }
+    void SetHidden(bool value) { hidden = value; }
     // Live top-level objects of this scene, in creation order.
     std::vector<SceneObject*> GetRootObjects() const;
 
@@ -25,6 +31,8 @@ private:
     std::string name;
     int buildIndex;
     bool loaded = true;
+    bool hidden = false;
+    std::string path;
 };
 
 }  // namespace engine

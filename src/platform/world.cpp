@@ -36,6 +36,8 @@ SceneObject* World::CreateObject(const std::string& name, std::unique_ptr<Transf
     return o;
 }
 
+bool World::InHiddenScene(const SceneObject& o) { return o.GetScene() != nullptr && o.GetScene()->IsHidden(); }
+
 void World::BeginDeferred() { ++deferDepth; }
 
 void World::EndDeferred() {

@@ -44,6 +44,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects) {
             if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (includeInactive && InHiddenScene(*o)) continue;  // asset templates are never found
             if (auto* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -53,6 +54,7 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects) {
             if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (includeInactive && InHiddenScene(*o)) continue;  // asset templates are never found
             o->GetComponents(out);
         }
         return out;
@@ -70,6 +72,7 @@ public:
     void OnEnabledChanged(Behaviour& b);
 
 private:
+    static bool InHiddenScene(const SceneObject& o);
     void ActivateTree(SceneObject& o);
     void RunActivationHooks(SceneObject& o);
     void DeactivateTree(SceneObject& o);
