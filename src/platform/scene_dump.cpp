@@ -1,5 +1,6 @@
 #include "platform/scene_dump.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <unordered_map>
@@ -150,7 +151,36 @@ Json DumpAllScenes() {
     return Json{{"scenes", std::move(list)}};
 }
 
-std::string DumpText(const Json& dump) { return dump.dump(2) + "\n"; }
+// Records open up over lines; lists of plain values (vectors, colours, numbers) stay on one line.
+static void PrettyPrint(const Json& j, int indent, std::string& out) {
+    const bool flat = j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); });
+    if (!j.is_structured() || j.empty()) {
+        out += j.dump();
+        return;
+    }
+    if (flat) {
+        out += "[";
+        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+        out += "]";
+        return;
+    }
+    const std::string pad(static_cast<size_t>(indent) + 2, ' ');
+    out += j.is_object() ? "{\n" : "[\n";
+    size_t i = 0;
+    for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+        out += pad;
+        if (j.is_object()) out += Json(it.key()).dump() + ": ";
+        PrettyPrint(*it, indent + 2, out);
+        out += i + 1 < j.size() ? ",\n" : "\n";
+    }
+    out += std::string(static_cast<size_t>(indent), ' ') + (j.is_object() ? "}" : "]");
+}
+
+std::string DumpText(const Json& dump) {
+    std::string out;
+    PrettyPrint(dump, 0, out);
+    return out + "\n";
+}
 
 bool WriteDumpFile(const std::string& path, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
