@@ -135,6 +135,7 @@ Scene* SceneManager::LoadSceneNow(int buildIndex, bool additive, LoadError& err)
     }
     if (!additive) {
         for (Scene* s : LoadedScenes()) {
+            if (s == placeholder) continue;  // what was made before the first load moves into this scene
             DestroyObjectsOf(*s);
             FinishUnload(*s);
         }
