@@ -31,23 +31,9 @@ SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* sc
     return roots.empty() ? nullptr : roots.front();
 }
 
-SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
-    if (!IsAlive(original)) {
-        Log::Error("Instantiate: the object to copy is none or destroyed");
-        return nullptr;
-    }
-    World& world = Engine::Current().GetWorld();
-    world.BeginDeferred();
-    LoadError err;
-    SceneObject* copy = CloneTree(*original, parent, nullptr, err);
-    if (copy != nullptr) copy->SetName(original->GetName() + "(Clone)");
-    world.EndDeferred();
-    if (copy == nullptr) Log::Error("Instantiate: " + err.ToString());
-    return copy;
-}
-
-SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent) {
+// Builds the copy inside one deferred batch, places it, then lets the batch end: the hooks run last.
+static SceneObject* MakeCopy(const SceneObject* original, Transform* parent, const Vector3* position,
+                             const Quaternion* rotation) {
     if (!IsAlive(original)) {
         Log::Error("Instantiate: the object to copy is none or destroyed");
         return nullptr;
@@ -58,12 +44,21 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
     SceneObject* copy = CloneTree(*original, parent, nullptr, err);
     if (copy != nullptr) {
         copy->SetName(original->GetName() + "(Clone)");
-        copy->GetTransform().SetPosition(position);
-        copy->GetTransform().SetRotation(rotation);
+        if (position != nullptr) copy->GetTransform().SetPosition(*position);
+        if (rotation != nullptr) copy->GetTransform().SetRotation(*rotation);
     }
     world.EndDeferred();
     if (copy == nullptr) Log::Error("Instantiate: " + err.ToString());
     return copy;
+}
+
+SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
+    return MakeCopy(original, parent, nullptr, nullptr);
+}
+
+SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent) {
+    return MakeCopy(original, parent, &position, &rotation);
 }
 
 namespace detail {

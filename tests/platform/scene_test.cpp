@@ -8,6 +8,7 @@
 #include "platform/instantiate.h"
 #include "platform/log.h"
 #include "platform/scene_dump.h"
+#include "platform/scene_loader.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "platform/component_registry.h"
@@ -16,6 +17,8 @@
 TG_REGISTER_COMPONENT(TestProbe);
 TG_REGISTER_COMPONENT(TestEverything);
 TG_REGISTER_COMPONENT(TestGun);
+TG_REGISTER_COMPONENT(TestRectTransform);
+TG_REGISTER_COMPONENT(TestSpriteUser);
 TG_REGISTER_ASSET(TestTurretData);
 
 using namespace engine;
@@ -244,6 +247,41 @@ TEST_F(SceneTest, DumpOfAllScenesListsEachLoadedScene) {
     EXPECT_EQ(all["scenes"][1]["buildIndex"], 2);
     EXPECT_EQ(all["scenes"][2]["name"], "DontDestroyOnLoad");
     EXPECT_EQ(all["scenes"][2]["objects"][0]["name"], "Kept");
+}
+
+TEST_F(SceneTest, TransformTypesAndTexturesComeFromTheObjectRecord) {
+    ASSERT_TRUE(Scenes().Assets().Add("shapes/circle", std::make_unique<Texture>(4, 4, Color::White())));
+    const Json doc = Json::parse(R"({"objects": [
+        {"id": "panel", "name": "Panel",
+         "transform": {"type": "TestRectTransform", "position": [1, 2, 0], "anchoredPosition": [5, 6]},
+         "components": [{"type": "TestSpriteUser", "fields": {"sprite": "@sprites/dot.png", "shape": "@shapes/circle"}}]}
+    ]})");
+    game->GetWorld().BeginDeferred();
+    std::vector<SceneObject*> roots;
+    LoadError err;
+    ASSERT_TRUE(SceneLoader::Build(doc, "inline", {Scenes().GetActiveScene()}, roots, err)) << err.ToString();
+    game->GetWorld().EndDeferred();
+    ASSERT_EQ(roots.size(), 1u);
+    auto* rect = dynamic_cast<TestRectTransform*>(&roots[0]->GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(5, 6));
+    EXPECT_EQ(rect->sizeDelta, Vector2(100, 100));
+    EXPECT_TRUE(Near(rect->LocalPosition(), {1, 2, 0}));
+    auto* user = roots[0]->GetComponent<TestSpriteUser>();
+    ASSERT_TRUE(user->sprite);
+    EXPECT_EQ(user->sprite->Width(), 2);
+    EXPECT_EQ(user->sprite.Get(), Scenes().Assets().Resolve("sprites/dot.png", err));
+    EXPECT_EQ(user->shape->Width(), 4);
+
+    // Copies keep the transform type and its fields; dumps name the type and the assets.
+    rect->sizeDelta = {30, 40};
+    SceneObject* copy = Instantiate(roots[0]);
+    auto* copyRect = dynamic_cast<TestRectTransform*>(&copy->GetTransform());
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_EQ(copyRect->sizeDelta, Vector2(30, 40));
+    const Json dumped = WriteTree({roots[0]});
+    EXPECT_EQ(dumped["objects"][0]["transform"]["type"], "TestRectTransform");
+    EXPECT_EQ(dumped["objects"][0]["components"][0]["fields"]["shape"], "@shapes/circle");
 }
 
 }  // namespace

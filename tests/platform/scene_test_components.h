@@ -12,6 +12,8 @@
 #include "platform/engine.h"
 #include "platform/field_visitor.h"
 #include "platform/scene_manager.h"
+#include "platform/texture.h"
+#include "platform/transform.h"
 #include "support/engine_fixture.h"
 
 enum class TestKind { Small, Medium, Large };
@@ -164,3 +166,24 @@ inline engine::SceneObject* SceneTest::FindIn(engine::Scene& scene, const std::s
     }
     return nullptr;
 }
+
+// Stands in for the UI's rect transform: a transform type with fields of its own.
+class TestRectTransform : public engine::Transform {
+public:
+    engine::Vector2 anchoredPosition{0};
+    engine::Vector2 sizeDelta{100, 100};
+    void Reflect(engine::FieldVisitor& f) override {
+        f.Field("anchoredPosition", anchoredPosition);
+        f.Field("sizeDelta", sizeDelta);
+    }
+};
+
+class TestSpriteUser : public engine::Component {
+public:
+    engine::Ref<engine::Texture> sprite;
+    engine::Ref<engine::Texture> shape;
+    void Reflect(engine::FieldVisitor& f) override {
+        f.Field("sprite", sprite);
+        f.Field("shape", shape);
+    }
+};
