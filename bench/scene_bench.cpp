@@ -67,7 +67,8 @@ std::string WriteLevel(int objects) {
         o["transform"] = {{"position", {i % 20, 0, i / 20}}, {"rotation", {0, (i * 7) % 360, 0}}};
         o["components"] = {
             {{"type", "BenchMover"}, {"fields", {{"speed", 2.5}, {"direction", {1, 0, 0}}, {"loop", true}}}},
-            {{"type", "BenchHealth"}, {"id", std::to_string(i) + "h"},
+            {{"type", "BenchHealth"},
+             {"id", std::to_string(i) + "h"},
              {"fields", {{"health", i}, {"tint", "#FF8800FF"}, {"thresholds", {1, 5, 9}}}}},
             {{"type", "BenchLink"},
              {"fields",
@@ -102,7 +103,8 @@ void LoadLevel(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        for (engine::SceneObject* r : s->GetRootObjects()) game->GetWorld().Destroy(r);
+        for (engine::SceneObject* r : s->GetRootObjects())
+            game->GetWorld().Destroy(r);
         game->Tick(1.0f / 60.0f);
         state.ResumeTiming();
     }
@@ -117,7 +119,8 @@ void DumpLevel(benchmark::State& state) {
     auto game = MakeEngine(path);
     engine::LoadError err;
     engine::Scene* s = game->Scenes().LoadSceneNow(0, true, err);
-    for (auto _ : state) benchmark::DoNotOptimize(engine::DumpText(engine::DumpScene(*s)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::DumpText(engine::DumpScene(*s)));
     std::filesystem::remove(path);
 }
 BENCHMARK(DumpLevel)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -140,7 +143,8 @@ void InstantiateTemplate(benchmark::State& state) {
         benchmark::DoNotOptimize(engine::Instantiate(tmpl));
         if (++made % 1000 == 0) {
             state.PauseTiming();
-            for (auto* m : game.GetWorld().FindObjectsOfType<BenchMover>()) game.GetWorld().Destroy(&m->GetSceneObject());
+            for (auto* m : game.GetWorld().FindObjectsOfType<BenchMover>())
+                game.GetWorld().Destroy(&m->GetSceneObject());
             game.Tick(1.0f / 60.0f);
             state.ResumeTiming();
         }

@@ -22,7 +22,9 @@ AssetDatabase::AssetDatabase(std::string rootDir)
 
 AssetDatabase::~AssetDatabase() = default;
 
-std::string AssetDatabase::FullPath(const std::string& path) const { return (fs::path(root) / path).string(); }
+std::string AssetDatabase::FullPath(const std::string& path) const {
+    return (fs::path(root) / path).string();
+}
 
 bool AssetDatabase::Normalize(const std::string& path, std::string& out, LoadError& err) {
     fs::path p = fs::path(path).lexically_normal();
@@ -66,8 +68,10 @@ SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc
     std::vector<SceneObject*> roots;
     bool ok = SceneLoader::Build(doc, path, {templates.get(), nullptr, nullptr}, roots, err);
     if (ok && roots.size() != 1) {
-        err = {path, "", "objects", fmt::format("a prefab holds one root object, this one has {}", roots.size())};
-        for (SceneObject* r : roots) world.Destroy(r);
+        err = {path, "", "objects",
+               fmt::format("a prefab holds one root object, this one has {}", roots.size())};
+        for (SceneObject* r : roots)
+            world.Destroy(r);
         ok = false;
     }
     SceneObject* tmpl = ok ? roots.front() : nullptr;
@@ -134,7 +138,9 @@ DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, Lo
     asset->Reflect(reader);
     reader.Finish();
     if (reader.Failed()) {
-        err = !inner.file.empty() ? inner : LoadError{path, "", type + "." + reader.ErrorField(), reader.ErrorMessage()};
+        err = !inner.file.empty()
+                  ? inner
+                  : LoadError{path, "", type + "." + reader.ErrorField(), reader.ErrorMessage()};
         return nullptr;
     }
     DataAsset* raw = asset.get();
@@ -197,7 +203,8 @@ Object* AssetDatabase::Resolve(const std::string& token, LoadError& err) {
 bool AssetDatabase::Add(const std::string& rawPath, std::unique_ptr<Object> asset) {
     std::string path;
     LoadError err;
-    if (!asset || !Normalize(rawPath, path, err) || owned.count(path) != 0 || prefabs.count(path) != 0) return false;
+    if (!asset || !Normalize(rawPath, path, err) || owned.count(path) != 0 || prefabs.count(path) != 0)
+        return false;
     paths[asset.get()] = path;
     owned[path] = std::move(asset);
     return true;
@@ -221,7 +228,9 @@ std::string AssetDatabase::PathOf(const Object* o) const {
     return inner.empty() ? it->second : it->second + "#" + inner;
 }
 
-bool AssetDatabase::IsTemplate(const SceneObject& o) const { return o.GetScene() == templates.get(); }
+bool AssetDatabase::IsTemplate(const SceneObject& o) const {
+    return o.GetScene() == templates.get();
+}
 
 bool AssetDatabase::StoredActive(const SceneObject& templateRoot) const {
     auto it = storedActive.find(&templateRoot);

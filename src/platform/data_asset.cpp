@@ -31,7 +31,8 @@ std::string DataAssetRegistry::NameOf(const DataAsset& asset) const {
 
 std::vector<std::string> DataAssetRegistry::Names() const {
     std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
+    for (const auto& e : entries)
+        names.push_back(e.name);
     std::sort(names.begin(), names.end());
     return names;
 }

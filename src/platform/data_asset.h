@@ -71,7 +71,7 @@ struct DataAssetRegistrar {
 
 #define TG_ASSET_REGISTRAR_CONCAT2(a, b) a##b
 #define TG_ASSET_REGISTRAR_CONCAT(a, b) TG_ASSET_REGISTRAR_CONCAT2(a, b)
-#define TG_REGISTER_ASSET_AS(Type, Name)                                               \
-    static const ::engine::detail::DataAssetRegistrar<Type> TG_ASSET_REGISTRAR_CONCAT( \
-        tgAssetRegistrar_, __LINE__)(Name)
+#define TG_REGISTER_ASSET_AS(Type, Name)                                                                 \
+    static const ::engine::detail::DataAssetRegistrar<Type> TG_ASSET_REGISTRAR_CONCAT(tgAssetRegistrar_, \
+                                                                                      __LINE__)(Name)
 #define TG_REGISTER_ASSET(Type) TG_REGISTER_ASSET_AS(Type, #Type)

@@ -16,7 +16,8 @@ namespace engine {
 SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err) {
     SceneManager& scenes = Engine::Current().Scenes();
     AssetDatabase& assets = scenes.Assets();
-    if (scene == nullptr) scene = parent != nullptr ? parent->GetSceneObject().GetScene() : scenes.GetActiveScene();
+    if (scene == nullptr)
+        scene = parent != nullptr ? parent->GetSceneObject().GetScene() : scenes.GetActiveScene();
     auto& source = const_cast<SceneObject&>(original);  // writing reads fields only
     std::vector<Object*> external;
     TreeWriteOptions options;
@@ -63,7 +64,9 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
 
 namespace detail {
 
-SceneObject& OwnerOf(const Component& c) { return c.GetSceneObject(); }
+SceneObject& OwnerOf(const Component& c) {
+    return c.GetSceneObject();
+}
 
 Component* MatchingComponent(const Component& original, SceneObject& copy) {
     // Clones skip destroyed (and unregistered) components, so count only the ones that were copied.

@@ -24,8 +24,7 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
                          Transform* parent = nullptr);
 // Copies the component's whole object and returns the matching component of the copy.
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr);
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent = nullptr);
 
 // The copy without hooks, for callers that hold a deferred batch themselves (loading prefab instances).
 // `scene` nullptr: the parent's scene, else the active one.
@@ -38,8 +37,7 @@ SceneObject& OwnerOf(const Component& c);
 }  // namespace detail
 
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent) {
     if (original == nullptr) return nullptr;
     SceneObject* copy = Instantiate(&detail::OwnerOf(*original), parent);
     if (copy == nullptr) return nullptr;

@@ -79,8 +79,12 @@ bool Vector3FromJson(const Json& j, Vector3& out) {
     return true;
 }
 
-Json Vector2ToJson(const Vector2& v) { return Json::array({FloatToJson(v.x), FloatToJson(v.y)}); }
-Json Vector3ToJson(const Vector3& v) { return Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)}); }
+Json Vector2ToJson(const Vector2& v) {
+    return Json::array({FloatToJson(v.x), FloatToJson(v.y)});
+}
+Json Vector3ToJson(const Vector3& v) {
+    return Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z)});
+}
 
 // ---- reader ----
 
@@ -198,7 +202,8 @@ void JsonFieldReader::EnumValue(const char* name, int& value, std::span<const ch
         }
     }
     std::string allowed;
-    for (const char* n : names) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
+    for (const char* n : names)
+        allowed += (allowed.empty() ? "" : ", ") + std::string(n);
     Fail(path, fmt::format("expected one of {}, got {}", allowed, j->dump()));
 }
 
@@ -256,12 +261,16 @@ void JsonFieldReader::EndRecord() {
 
 // ---- writer ----
 
-JsonFieldWriter::JsonFieldWriter(RefWriter w) : refWriter(std::move(w)) { stack.push_back({"", Json::object()}); }
+JsonFieldWriter::JsonFieldWriter(RefWriter w) : refWriter(std::move(w)) {
+    stack.push_back({"", Json::object()});
+}
 
 void JsonFieldWriter::Put(const char* name, Json v) {
     Json& top = stack.back().value;
-    if (top.is_array()) top.push_back(std::move(v));
-    else if (name != nullptr) top[name] = std::move(v);
+    if (top.is_array())
+        top.push_back(std::move(v));
+    else if (name != nullptr)
+        top[name] = std::move(v);
 }
 
 void JsonFieldWriter::Value(const char* name, Color& v) {
@@ -270,8 +279,10 @@ void JsonFieldWriter::Value(const char* name, Color& v) {
 
 void JsonFieldWriter::EnumValue(const char* name, int& value, std::span<const char* const> names) {
     // A value with no name (set from code) is kept as its number so that nothing is silently renamed.
-    if (value >= 0 && static_cast<size_t>(value) < names.size()) Put(name, names[static_cast<size_t>(value)]);
-    else Put(name, value);
+    if (value >= 0 && static_cast<size_t>(value) < names.size())
+        Put(name, names[static_cast<size_t>(value)]);
+    else
+        Put(name, value);
 }
 
 void JsonFieldWriter::Reference(const char* name, RefSlot& slot) {

@@ -60,7 +60,7 @@ private:
     struct Frame {
         const Json* node;
         std::string path;
-        size_t next = 0;                 // lists: the element the next unnamed visit takes
+        size_t next = 0;                // lists: the element the next unnamed visit takes
         std::vector<std::string> used;  // records: keys the type declared
     };
     // The value for `name` (or the next list element), nullptr when absent or after an error.

@@ -28,7 +28,8 @@ public:
             if (IsAlive(r)) Collect(*r);
         }
         Json objects = Json::array();
-        for (size_t i = 0; i < order.size(); ++i) objects.push_back(Record(*order[i], i));
+        for (size_t i = 0; i < order.size(); ++i)
+            objects.push_back(Record(*order[i], i));
         for (const auto& [obj, rec] : referenced) {
             objects[obj]["components"][rec]["id"] = fmt::format("{}.{}", obj + 1, rec + 1);
         }
@@ -53,7 +54,8 @@ private:
             slots[c.get()] = {order.size() - 1, k};
             ++k;
         }
-        for (Transform* child : o.GetTransform().Children()) Collect(child->GetSceneObject());
+        for (Transform* child : o.GetTransform().Children())
+            Collect(child->GetSceneObject());
     }
 
     // Clones skip (with an error) components that no file could name; dumps show them as they are.
@@ -61,14 +63,16 @@ private:
         if (options.external == nullptr) return true;
         const std::string name = c.GetTypeName();
         if (ComponentRegistry::Instance().Find(name) != nullptr) return true;
-        Log::Error(fmt::format("Instantiate: component type {} is not registered, the copy goes without it", name),
-                   &c);
+        Log::Error(
+            fmt::format("Instantiate: component type {} is not registered, the copy goes without it", name),
+            &c);
         return false;
     }
 
     Json Token(Object* target) {
         if (auto it = ids.find(target); it != ids.end()) {
-            if (auto s = slots.find(target); s != slots.end()) referenced.emplace(s->second.object, s->second.record);
+            if (auto s = slots.find(target); s != slots.end())
+                referenced.emplace(s->second.object, s->second.record);
             return "#" + it->second;
         }
         if (options.external != nullptr) {
@@ -81,8 +85,10 @@ private:
 
     Json Fields(Object& target, bool isTransform) {
         JsonFieldWriter w([this](Object* t) { return Token(t); });
-        if (isTransform) static_cast<Transform&>(target).Reflect(w);
-        else static_cast<Component&>(target).Reflect(w);
+        if (isTransform)
+            static_cast<Transform&>(target).Reflect(w);
+        else
+            static_cast<Component&>(target).Reflect(w);
         return std::move(w.Result());
     }
 
@@ -153,14 +159,16 @@ Json DumpAllScenes() {
 
 // Records open up over lines; lists of plain values (vectors, colours, numbers) stay on one line.
 static void PrettyPrint(const Json& j, int indent, std::string& out) {
-    const bool flat = j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); });
+    const bool flat =
+        j.is_array() && std::none_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); });
     if (!j.is_structured() || j.empty()) {
         out += j.dump();
         return;
     }
     if (flat) {
         out += "[";
-        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+        for (size_t i = 0; i < j.size(); ++i)
+            out += (i ? ", " : "") + j[i].dump();
         out += "]";
         return;
     }

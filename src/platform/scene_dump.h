@@ -25,7 +25,8 @@ struct TreeWriteOptions {
 Json WriteTree(const std::vector<SceneObject*>& roots, const TreeWriteOptions& options = {});
 // One scene as a scene file: {"name": ..., "objects": [...]}.
 Json DumpScene(const Scene& scene);
-// {"scenes": [scene, ...]}: every loaded scene in order, then the kept-across-loads scene when it has objects.
+// {"scenes": [scene, ...]}: every loaded scene in order, then the kept-across-loads scene when it has
+// objects.
 Json DumpAllScenes();
 // Two-space indented text with a final newline; the same state always gives the same text.
 std::string DumpText(const Json& dump);

@@ -1,7 +1,5 @@
 #include "platform/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -17,63 +15,10 @@
 
 namespace engine {
 
-std::string LoadError::ToString() const {
-    std::string s = file.empty() ? std::string("(no file)") : file;
-    if (!objectPath.empty()) s += fmt::format(": object '{}'", objectPath);
-    if (!field.empty()) s += fmt::format("{} field '{}'", objectPath.empty() ? ":" : ",", field);
-    return s + ": " + message;
-}
-
 namespace {
 
-// The DOM builder with the parse error caught as a value: nothing throws, and the message keeps the line.
-struct ParseHandler {
-    explicit ParseHandler(Json& j) : dom(j, false) {}
-    bool null() { return dom.null(); }
-    bool boolean(bool v) { return dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const std::string& s) { return dom.number_float(v, s); }
-    bool string(std::string& v) { return dom.string(v); }
-    bool binary(Json::binary_t& v) { return dom.binary(v); }
-    bool start_object(std::size_t n) { return dom.start_object(n); }
-    bool key(std::string& v) { return dom.key(v); }
-    bool end_object() { return dom.end_object(); }
-    bool start_array(std::size_t n) { return dom.start_array(n); }
-    bool end_array() { return dom.end_array(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-        message = ex.what();
-        if (auto pos = message.find("] "); pos != std::string::npos) message.erase(0, pos + 2);
-        return false;
-    }
-    nlohmann::detail::json_sax_dom_parser<Json> dom;
-    std::string message;
-};
-
-}  // namespace
-
-bool SceneLoader::ReadJsonFile(const std::string& fullPath, const std::string& file, Json& out, LoadError& err) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        err = {file, "", "", "cannot open file"};
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ParseHandler handler(out);
-    const bool ok = Json::sax_parse(text.str(), &handler, Json::input_format_t::json, true, true);
-    if (!ok || out.is_discarded()) {
-        err = {file, "", "", "malformed JSON: " + (handler.message.empty() ? "unreadable" : handler.message)};
-        out = Json();
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-constexpr const char* kObjectKeys[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components",
-                                       "prefab", "overrides"};
+constexpr const char* kObjectKeys[] = {"id",     "name",      "tag",        "layer",  "active",
+                                       "parent", "transform", "components", "prefab", "overrides"};
 constexpr const char* kTransformKeys[] = {"type", "position", "rotation", "scale"};
 
 template <size_t N>
@@ -104,14 +49,18 @@ struct FieldJob {
 class Builder {
 public:
     Builder(const std::string& f, const BuildOptions& o, LoadError& e)
-        : file(f), options(o), err(e), world(Engine::Current().GetWorld()),
+        : file(f),
+          options(o),
+          err(e),
+          world(Engine::Current().GetWorld()),
           assets(Engine::Current().Scenes().Assets()) {}
 
     bool Run(const Json& doc, std::vector<SceneObject*>& roots);
 
 private:
     bool Fail(int record, std::string field, std::string message) {
-        err = {file, record >= 0 ? PathOf(static_cast<size_t>(record)) : "", std::move(field), std::move(message)};
+        err = {file, record >= 0 ? PathOf(static_cast<size_t>(record)) : "", std::move(field),
+               std::move(message)};
         return false;
     }
     std::string PathOf(size_t record) const;
@@ -123,6 +72,7 @@ private:
     bool ApplyTransform(size_t index, const Json* tj, Transform& t, bool allowType);
     bool MakeComponents(size_t index, SceneObject& o);
     bool QueueOverrides(size_t index, SceneObject& o);
+    bool QueueOverride(size_t index, SceneObject& o, const Json& entry, const std::string& at);
     bool RunJob(const FieldJob& job);
     bool Resolve(const std::string& token, Object*& target, std::string& why);
     void Rollback();
@@ -176,7 +126,8 @@ bool Builder::Index(const Json& doc) {
                 return Fail(static_cast<int>(i), "id", "expected a non-empty string");
             }
             r.id = id->get<std::string>();
-            if (r.id.find('/') != std::string::npos) return Fail(static_cast<int>(i), "id", "ids may not hold '/'");
+            if (r.id.find('/') != std::string::npos)
+                return Fail(static_cast<int>(i), "id", "ids may not hold '/'");
             if (!recordById.emplace(r.id, i).second) {
                 return Fail(static_cast<int>(i), "id", fmt::format("id '{}' is used twice", r.id));
             }
@@ -189,7 +140,8 @@ bool Builder::Index(const Json& doc) {
         if (!p->is_string()) return Fail(static_cast<int>(i), "parent", "expected the id of an object");
         auto it = recordById.find(p->get<std::string>());
         if (it == recordById.end()) {
-            return Fail(static_cast<int>(i), "parent", fmt::format("no object with id '{}'", p->get<std::string>()));
+            return Fail(static_cast<int>(i), "parent",
+                        fmt::format("no object with id '{}'", p->get<std::string>()));
         }
         records[i].parent = static_cast<int>(it->second);
     }
@@ -242,14 +194,16 @@ bool Builder::ApplyTransform(size_t index, const Json* tj, Transform& t, bool al
         t.SetLocalPosition(v);
     }
     if (auto p = tj->find("rotation"); p != tj->end()) {
-        if (!Vector3FromJson(*p, v)) return Fail(rec, "transform.rotation", "expected Euler degrees [x, y, z]");
+        if (!Vector3FromJson(*p, v))
+            return Fail(rec, "transform.rotation", "expected Euler degrees [x, y, z]");
         t.SetLocalEulerAngles(v);
     }
     if (auto p = tj->find("scale"); p != tj->end()) {
         if (!Vector3FromJson(*p, v)) return Fail(rec, "transform.scale", "expected [x, y, z]");
         t.SetLocalScale(v);
     }
-    if (!allowType && tj->contains("type")) return Fail(rec, "transform.type", "a prefab instance keeps its type");
+    if (!allowType && tj->contains("type"))
+        return Fail(rec, "transform.type", "a prefab instance keeps its type");
     jobs.push_back({&t, tj, index, "transform", true});
     return true;
 }
@@ -263,8 +217,10 @@ bool Builder::MakePlain(size_t index, Transform* parent) {
         tj = &*t;
         if (tj->is_object() && tj->contains("type")) {
             const Json& type = (*tj)["type"];
-            const auto* entry = type.is_string() ? ComponentRegistry::Instance().Find(type.get<std::string>()) : nullptr;
-            if (entry == nullptr) return Fail(rec, "transform.type", fmt::format("unknown transform type {}", type.dump()));
+            const auto* entry =
+                type.is_string() ? ComponentRegistry::Instance().Find(type.get<std::string>()) : nullptr;
+            if (entry == nullptr)
+                return Fail(rec, "transform.type", fmt::format("unknown transform type {}", type.dump()));
             std::unique_ptr<Component> made = entry->create();
             if (dynamic_cast<Transform*>(made.get()) == nullptr) {
                 return Fail(rec, "transform.type", fmt::format("{} is not a transform", entry->name));
@@ -292,13 +248,16 @@ bool Builder::MakeComponents(size_t index, SceneObject& o) {
         if (!c.is_object()) return Fail(rec, at, "expected a component record { ... }");
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "type" && k != "id" && k != "enabled" && k != "fields") return Fail(rec, at + "." + k, "unknown key");
+            if (k != "type" && k != "id" && k != "enabled" && k != "fields")
+                return Fail(rec, at + "." + k, "unknown key");
         }
         auto type = c.find("type");
-        if (type == c.end() || !type->is_string()) return Fail(rec, at + ".type", "expected a component type name");
+        if (type == c.end() || !type->is_string())
+            return Fail(rec, at + ".type", "expected a component type name");
         const auto* entry = ComponentRegistry::Instance().Find(type->get<std::string>());
         if (entry == nullptr) {
-            return Fail(rec, at + ".type", fmt::format("unknown component type '{}'", type->get<std::string>()));
+            return Fail(rec, at + ".type",
+                        fmt::format("unknown component type '{}'", type->get<std::string>()));
         }
         std::unique_ptr<Component> made = entry->create();
         if (dynamic_cast<Transform*>(made.get()) != nullptr) {
@@ -307,12 +266,15 @@ bool Builder::MakeComponents(size_t index, SceneObject& o) {
         Component* comp = o.AddComponent(std::move(made));
         if (auto en = c.find("enabled"); en != c.end()) {
             auto* b = dynamic_cast<Behaviour*>(comp);
-            if (!en->is_boolean() || b == nullptr) return Fail(rec, at + ".enabled", "expected true or false on a behaviour");
+            if (!en->is_boolean() || b == nullptr)
+                return Fail(rec, at + ".enabled", "expected true or false on a behaviour");
             b->SetEnabled(en->get<bool>());
         }
         if (auto id = c.find("id"); id != c.end()) {
-            if (!id->is_string() || id->get_ref<const std::string&>().empty()) return Fail(rec, at + ".id", "expected a string");
-            if (recordById.count(id->get<std::string>()) || !ids.emplace(id->get<std::string>(), comp).second) {
+            if (!id->is_string() || id->get_ref<const std::string&>().empty())
+                return Fail(rec, at + ".id", "expected a string");
+            if (recordById.count(id->get<std::string>()) ||
+                !ids.emplace(id->get<std::string>(), comp).second) {
                 return Fail(rec, at + ".id", fmt::format("id '{}' is used twice", id->get<std::string>()));
             }
         }
@@ -347,9 +309,12 @@ bool Builder::MakeInstance(size_t index, Transform* parent) {
     }
     records[index].object = o;
     if (records[index].parent < 0) tops.push_back(o);
-    if (j.contains("name")) o->SetName(records[index].name);
-    else records[index].name = o->GetName();
-    if (j.contains("components")) return Fail(rec, "components", "add components in the prefab, or use overrides");
+    if (j.contains("name"))
+        o->SetName(records[index].name);
+    else
+        records[index].name = o->GetName();
+    if (j.contains("components"))
+        return Fail(rec, "components", "add components in the prefab, or use overrides");
     const Json* tj = j.contains("transform") ? &j["transform"] : nullptr;
     if (!ApplyHeader(index, j, *o) || !ApplyTransform(index, tj, o->GetTransform(), false)) return false;
     return QueueOverrides(index, *o);
@@ -379,43 +344,49 @@ static SceneObject* FindByPath(SceneObject& root, const std::string& path) {
 
 bool Builder::QueueOverrides(size_t index, SceneObject& o) {
     const Json& j = *records[index].json;
-    const int rec = static_cast<int>(index);
     auto ov = j.find("overrides");
     if (ov == j.end()) return true;
-    if (!ov->is_array()) return Fail(rec, "overrides", "expected a list of overrides");
+    if (!ov->is_array()) return Fail(static_cast<int>(index), "overrides", "expected a list of overrides");
     for (size_t i = 0; i < ov->size(); ++i) {
-        const Json& e = (*ov)[i];
-        const std::string at = fmt::format("overrides[{}]", i);
-        if (!e.is_object()) return Fail(rec, at, "expected an override record { ... }");
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "path" && k != "component" && k != "index" && k != "fields" && k != "active") {
-                return Fail(rec, at + "." + k, "unknown key");
-            }
-        }
-        std::string path = e.value("path", std::string());
-        if (e.contains("path") && !e["path"].is_string()) return Fail(rec, at + ".path", "expected a path like \"A/B\"");
-        SceneObject* target = FindByPath(o, path);
-        if (target == nullptr) return Fail(rec, at + ".path", fmt::format("the prefab has no object '{}'", path));
-        if (auto a = e.find("active"); a != e.end()) {
-            if (!a->is_boolean()) return Fail(rec, at + ".active", "expected true or false");
-            target->SetActive(a->get<bool>());
-        }
-        if (!e.contains("component")) {
-            if (e.contains("fields")) return Fail(rec, at + ".component", "name the component the fields belong to");
-            continue;
-        }
-        if (!e["component"].is_string()) return Fail(rec, at + ".component", "expected a component type name");
-        const std::string type = e["component"].get<std::string>();
-        const Json idx = e.value("index", Json(0));
-        if (!idx.is_number_integer() || idx.get<int>() < 0) return Fail(rec, at + ".index", "expected a number from 0");
-        Component* c = FindComponentByType(*target, type, idx.get<int>());
-        if (c == nullptr) return Fail(rec, at + ".component", fmt::format("'{}' has no {}", path, type));
-        auto f = e.find("fields");
-        if (f == e.end()) continue;
-        if (!f->is_object()) return Fail(rec, at + ".fields", "expected a record { ... }");
-        jobs.push_back({c, &*f, index, type, false});
+        if (!QueueOverride(index, o, (*ov)[i], fmt::format("overrides[{}]", i))) return false;
     }
+    return true;
+}
+
+bool Builder::QueueOverride(size_t index, SceneObject& o, const Json& e, const std::string& at) {
+    const int rec = static_cast<int>(index);
+    if (!e.is_object()) return Fail(rec, at, "expected an override record { ... }");
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "path" && k != "component" && k != "index" && k != "fields" && k != "active") {
+            return Fail(rec, at + "." + k, "unknown key");
+        }
+    }
+    if (e.contains("path") && !e["path"].is_string())
+        return Fail(rec, at + ".path", "expected a path like \"A/B\"");
+    const std::string path = e.value("path", std::string());
+    SceneObject* target = FindByPath(o, path);
+    if (target == nullptr) return Fail(rec, at + ".path", fmt::format("the prefab has no object '{}'", path));
+    if (auto a = e.find("active"); a != e.end()) {
+        if (!a->is_boolean()) return Fail(rec, at + ".active", "expected true or false");
+        target->SetActive(a->get<bool>());
+    }
+    if (!e.contains("component")) {
+        if (e.contains("fields"))
+            return Fail(rec, at + ".component", "name the component the fields belong to");
+        return true;
+    }
+    if (!e["component"].is_string()) return Fail(rec, at + ".component", "expected a component type name");
+    const std::string type = e["component"].get<std::string>();
+    const Json idx = e.value("index", Json(0));
+    if (!idx.is_number_integer() || idx.get<int>() < 0)
+        return Fail(rec, at + ".index", "expected a number from 0");
+    Component* c = FindComponentByType(*target, type, idx.get<int>());
+    if (c == nullptr) return Fail(rec, at + ".component", fmt::format("'{}' has no {}", path, type));
+    auto f = e.find("fields");
+    if (f == e.end()) return true;
+    if (!f->is_object()) return Fail(rec, at + ".fields", "expected a record { ... }");
+    jobs.push_back({c, &*f, index, type, false});
     return true;
 }
 
@@ -461,7 +432,8 @@ bool Builder::RunJob(const FieldJob& job) {
         return Resolve(t, o, why);
     });
     if (job.isTransform) {
-        for (const char* k : kTransformKeys) reader.Skip(k);
+        for (const char* k : kTransformKeys)
+            reader.Skip(k);
         static_cast<Transform*>(job.target)->Reflect(reader);
     } else {
         static_cast<Component*>(job.target)->Reflect(reader);
@@ -477,14 +449,17 @@ bool Builder::RunJob(const FieldJob& job) {
 
 void Builder::Rollback() {
     // Nothing here is awake yet, so destroying runs no hook.
-    for (SceneObject* o : tops) world.Destroy(o);
+    for (SceneObject* o : tops)
+        world.Destroy(o);
     tops.clear();
 }
 
 bool Builder::Run(const Json& doc, std::vector<SceneObject*>& roots) {
     bool ok = Index(doc);
-    for (size_t i = 0; ok && i < records.size(); ++i) ok = Make(i, 0);
-    for (size_t i = 0; ok && i < jobs.size(); ++i) ok = RunJob(jobs[i]);
+    for (size_t i = 0; ok && i < records.size(); ++i)
+        ok = Make(i, 0);
+    for (size_t i = 0; ok && i < jobs.size(); ++i)
+        ok = RunJob(jobs[i]);
     if (!ok) {
         Rollback();
         return false;
@@ -509,7 +484,8 @@ static void ValidateTree(SceneObject& o) {
         if (b != nullptr && !b->IsDestroyed()) b->OnValidate();
     }
     auto kids = o.GetTransform().Children();
-    for (Transform* child : kids) ValidateTree(child->GetSceneObject());
+    for (Transform* child : kids)
+        ValidateTree(child->GetSceneObject());
 }
 
 void SceneLoader::Validate(const std::vector<SceneObject*>& roots) {

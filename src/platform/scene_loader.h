@@ -1,5 +1,6 @@
 // Builds scene objects from a scene, prefab or clone document (see docs/data_format.md). Used by the
-// scene manager, the asset database (prefab templates) and Instantiate. Never throws; never leaves half a tree.
+// scene manager, the asset database (prefab templates) and Instantiate. Never throws; never leaves half a
+// tree.
 #pragma once
 
 #include <string>

@@ -24,7 +24,8 @@ SceneManager::SceneManager(Engine& e)
 SceneManager::~SceneManager() = default;
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (scene == nullptr || !scene->IsLoaded() || scene == persistent.get() || scene->IsHidden()) return false;
+    if (scene == nullptr || !scene->IsLoaded() || scene == persistent.get() || scene->IsHidden())
+        return false;
     active = scene;
     return true;
 }
@@ -37,7 +38,9 @@ std::vector<Scene*> SceneManager::LoadedScenes() const {
     return out;
 }
 
-int SceneManager::LoadedSceneCount() const { return static_cast<int>(LoadedScenes().size()); }
+int SceneManager::LoadedSceneCount() const {
+    return static_cast<int>(LoadedScenes().size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) const {
     auto loaded = LoadedScenes();
@@ -74,7 +77,8 @@ bool SceneManager::LoadBuildSettings(const std::string& assetsDir, LoadError& er
     assets->SetRootDir(assetsDir);
     Json doc;
     const std::string file = "build.json";
-    if (!SceneLoader::ReadJsonFile((std::filesystem::path(assetsDir) / file).string(), file, doc, err)) return false;
+    if (!SceneLoader::ReadJsonFile((std::filesystem::path(assetsDir) / file).string(), file, doc, err))
+        return false;
     auto list = doc.is_object() ? doc.find("scenes") : doc.end();
     if (list == doc.end() || !list->is_array() || list->empty()) {
         err = {file, "", "scenes", "expected a non-empty list of scene paths"};
@@ -101,8 +105,9 @@ std::string SceneManager::BuildScenePath(int buildIndex) const {
 Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots) {
     const std::string path = BuildScenePath(buildIndex);
     if (path.empty()) {
-        err = {"build.json", "", "", fmt::format("no scene at build index {} (the build has {})", buildIndex,
-                                                 SceneCountInBuildSettings())};
+        err = {"build.json", "", "",
+               fmt::format("no scene at build index {} (the build has {})", buildIndex,
+                           SceneCountInBuildSettings())};
         return nullptr;
     }
     Json doc;
@@ -154,7 +159,8 @@ bool SceneManager::CheckScene(int buildIndex, LoadError& err) {
     world.BeginDeferred();
     std::vector<SceneObject*> roots;
     Scene* scene = BuildScene(buildIndex, err, roots);
-    for (SceneObject* r : roots) world.Destroy(r);  // nothing is awake: no hook runs
+    for (SceneObject* r : roots)
+        world.Destroy(r);  // nothing is awake: no hook runs
     world.EndDeferred();
     return scene != nullptr;
 }
@@ -162,7 +168,8 @@ bool SceneManager::CheckScene(int buildIndex, LoadError& err) {
 // The run-time placeholder leaves the list once a real scene is there; anything made in it moves along.
 void SceneManager::AdoptPlaceholder(Scene& loaded) {
     if (placeholder == nullptr || !placeholder->IsLoaded()) return;
-    for (SceneObject* o : placeholder->GetRootObjects()) o->SetSceneInTree(&loaded);
+    for (SceneObject* o : placeholder->GetRootObjects())
+        o->SetSceneInTree(&loaded);
     placeholder->SetLoaded(false);
     if (active == placeholder) active = &loaded;
     placeholder = nullptr;
@@ -170,7 +177,8 @@ void SceneManager::AdoptPlaceholder(Scene& loaded) {
 
 void SceneManager::DestroyObjectsOf(Scene& scene) {
     World& world = engine.GetWorld();
-    for (SceneObject* o : scene.GetRootObjects()) world.Destroy(o);
+    for (SceneObject* o : scene.GetRootObjects())
+        world.Destroy(o);
 }
 
 void SceneManager::FinishUnload(Scene& scene) {
@@ -222,8 +230,10 @@ void SceneManager::ProcessOperations() {
     std::deque<Pending> batch;
     batch.swap(pending);
     for (Pending& p : batch) {
-        if (p.unload) RunUnload(*p.op);
-        else RunLoad(*p.op, p.buildIndex, p.additive);
+        if (p.unload)
+            RunUnload(*p.op);
+        else
+            RunLoad(*p.op, p.buildIndex, p.additive);
         p.op->isDone = true;
         p.op->progress = 1;
         p.op->completed.Raise(*p.op);
@@ -234,7 +244,8 @@ bool LoadBuild(const std::string& assetsDir, std::string& error) {
     SceneManager& sm = Engine::Current().Scenes();
     LoadError err;
     bool ok = sm.LoadBuildSettings(assetsDir, err);
-    for (int i = 0; ok && i < sm.SceneCountInBuildSettings(); ++i) ok = sm.CheckScene(i, err);
+    for (int i = 0; ok && i < sm.SceneCountInBuildSettings(); ++i)
+        ok = sm.CheckScene(i, err);
     if (ok) ok = sm.LoadSceneNow(0, false, err) != nullptr;
     if (ok) return true;
     error = err.ToString();

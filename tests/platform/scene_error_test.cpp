@@ -17,14 +17,16 @@ namespace {
 
 int ErrorLines() {
     int n = 0;
-    for (const auto& e : Log::Recent()) n += e.level == LogLevel::Error ? 1 : 0;
+    for (const auto& e : Log::Recent())
+        n += e.level == LogLevel::Error ? 1 : 0;
     return n;
 }
 
 // Objects of the scenes, not counting asset templates (a failed load may still have loaded a good prefab).
 size_t SceneObjects(World& world) {
     size_t n = 0;
-    for (SceneObject* o : world.AllObjects()) n += o->GetScene()->IsHidden() ? 0 : 1;
+    for (SceneObject* o : world.AllObjects())
+        n += o->GetScene()->IsHidden() ? 0 : 1;
     return n;
 }
 
@@ -36,28 +38,37 @@ struct BadFile {
 const BadFile kBadFiles[] = {
     {"bad/malformed.json", {"bad/malformed.json", "", "", "malformed JSON"}},
     {"bad/unknown_component.json",
-     {"bad/unknown_component.json", "Root/Child", "components[0].type", "unknown component type 'NoSuchThing'"}},
+     {"bad/unknown_component.json", "Root/Child", "components[0].type",
+      "unknown component type 'NoSuchThing'"}},
     {"bad/unknown_field.json", {"bad/unknown_field.json", "Root/Probe", "TestProbe.valeu", "unknown field"}},
     {"bad/mistyped_field.json",
      {"bad/mistyped_field.json", "Grid", "TestEverything.slots[1].count", "expected a whole number"}},
-    {"bad/bad_enum.json", {"bad/bad_enum.json", "Grid", "TestEverything.kind", "expected one of Small, Medium, Large"}},
+    {"bad/bad_enum.json",
+     {"bad/bad_enum.json", "Grid", "TestEverything.kind", "expected one of Small, Medium, Large"}},
     {"bad/dangling_reference.json",
-     {"bad/dangling_reference.json", "Wall", "TestProbe.sibling", "dangling reference: no object or component"}},
-    {"bad/wrong_reference_type.json", {"bad/wrong_reference_type.json", "Grid", "TestEverything.probe", "is not a"}},
+     {"bad/dangling_reference.json", "Wall", "TestProbe.sibling",
+      "dangling reference: no object or component"}},
+    {"bad/wrong_reference_type.json",
+     {"bad/wrong_reference_type.json", "Grid", "TestEverything.probe", "is not a"}},
     {"bad/missing_asset.json",
      {"bad/missing_asset.json", "Grid", "TestEverything.data", "missing asset 'data/nothing.json'"}},
-    {"bad/missing_prefab.json", {"bad/missing_prefab.json", "Level/Gun", "prefab", "missing asset 'prefabs/nothing.json'"}},
+    {"bad/missing_prefab.json",
+     {"bad/missing_prefab.json", "Level/Gun", "prefab", "missing asset 'prefabs/nothing.json'"}},
     // An asset's own fault is reported where it is.
-    {"bad/broken_asset_user.json", {"bad/broken_prefab.json", "Broken", "TestProbe.value", "expected a whole number"}},
-    {"bad/dangling_parent.json", {"bad/dangling_parent.json", "Orphan", "parent", "no object with id 'ghost'"}},
-    {"bad/bad_transform.json", {"bad/bad_transform.json", "Bent", "transform.position", "expected [x, y, z]"}},
+    {"bad/broken_asset_user.json",
+     {"bad/broken_prefab.json", "Broken", "TestProbe.value", "expected a whole number"}},
+    {"bad/dangling_parent.json",
+     {"bad/dangling_parent.json", "Orphan", "parent", "no object with id 'ghost'"}},
+    {"bad/bad_transform.json",
+     {"bad/bad_transform.json", "Bent", "transform.position", "expected [x, y, z]"}},
     {"bad/no_such_file.json", {"bad/no_such_file.json", "", "", "cannot open file"}},
 };
 
 TEST_F(SceneTest, EachBadFileGivesOneErrorAndLeavesNothing) {
     Scene* main = LoadNow(0, false);
     std::vector<std::string> build;
-    for (const BadFile& b : kBadFiles) build.push_back(b.scene);
+    for (const BadFile& b : kBadFiles)
+        build.push_back(b.scene);
     Scenes().SetBuildScenes(build);
     for (size_t i = 0; i < build.size(); ++i) {
         SCOPED_TRACE(build[i]);
@@ -81,7 +92,8 @@ TEST_F(SceneTest, EachBadFileGivesOneErrorAndLeavesNothing) {
 
 TEST_F(SceneTest, ErrorTextNamesFileObjectAndField) {
     LoadError err{"scenes/level_1.json", "Level/Grid", "Gun._speed", "expected a number"};
-    EXPECT_EQ(err.ToString(), "scenes/level_1.json: object 'Level/Grid', field 'Gun._speed': expected a number");
+    EXPECT_EQ(err.ToString(),
+              "scenes/level_1.json: object 'Level/Grid', field 'Gun._speed': expected a number");
     EXPECT_EQ((LoadError{"build.json", "", "scenes", "x"}).ToString(), "build.json: field 'scenes': x");
 }
 
@@ -121,7 +133,8 @@ TEST_F(SceneTest, TruncatedAndMutatedFilesLoadWholeOrNotAtAll) {
     const std::string good = ReadText(FixtureDir("assets") + "/scenes/level_1.json");
     ASSERT_FALSE(good.empty());
     std::vector<std::string> cases;
-    for (size_t n = 0; n < good.size(); n += 9) cases.push_back(good.substr(0, n));
+    for (size_t n = 0; n < good.size(); n += 9)
+        cases.push_back(good.substr(0, n));
     std::mt19937 rng(1234);
     const std::string alphabet = "{}[]\",:#@/~0123456789.-etrufalsn x";
     for (int i = 0; i < 400; ++i) {
@@ -130,9 +143,15 @@ TEST_F(SceneTest, TruncatedAndMutatedFilesLoadWholeOrNotAtAll) {
         for (int k = 0; k < edits && !s.empty(); ++k) {
             const size_t at = rng() % s.size();
             switch (rng() % 3) {
-                case 0: s[at] = alphabet[rng() % alphabet.size()]; break;
-                case 1: s.erase(at, 1 + rng() % 8); break;
-                default: s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 12)); break;
+                case 0:
+                    s[at] = alphabet[rng() % alphabet.size()];
+                    break;
+                case 1:
+                    s.erase(at, 1 + rng() % 8);
+                    break;
+                default:
+                    s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 12));
+                    break;
             }
         }
         cases.push_back(std::move(s));
@@ -149,7 +168,8 @@ TEST_F(SceneTest, TruncatedAndMutatedFilesLoadWholeOrNotAtAll) {
         if (s == nullptr) {
             ASSERT_FALSE(err.Empty()) << "case " << i;
             ASSERT_EQ(ErrorLines(), 1) << "case " << i;
-            ASSERT_EQ(SceneObjects(game->GetWorld()), objectsBefore) << "case " << i << ": " << err.ToString();
+            ASSERT_EQ(SceneObjects(game->GetWorld()), objectsBefore)
+                << "case " << i << ": " << err.ToString();
             ASSERT_EQ(Scenes().LoadedSceneCount(), 1) << "case " << i;
             continue;
         }

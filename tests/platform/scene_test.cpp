@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "platform/asset_database.h"
+#include "platform/component_registry.h"
 #include "platform/instantiate.h"
 #include "platform/log.h"
 #include "platform/scene_dump.h"
 #include "platform/scene_loader.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
-#include "platform/component_registry.h"
 #include "scene_test_components.h"
 
 TG_REGISTER_COMPONENT(TestProbe);
@@ -25,7 +25,9 @@ using namespace engine;
 
 namespace {
 
-bool Near(const Vector3& a, const Vector3& b) { return glm::length(a - b) < 1e-4f; }
+bool Near(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b) < 1e-4f;
+}
 
 TEST_F(SceneTest, LevelLoadsEveryFieldKind) {
     Scene* level = LoadNow(1);

@@ -129,7 +129,9 @@ public:
 // An engine whose assets folder is the fixture build.
 class SceneTest : public EngineTest {
 protected:
-    static std::string FixtureDir(const char* name) { return std::string(TG_SOURCE_DIR) + "/tests/fixtures/scenes/" + name; }
+    static std::string FixtureDir(const char* name) {
+        return std::string(TG_SOURCE_DIR) + "/tests/fixtures/scenes/" + name;
+    }
     void ConfigureEngine(engine::EngineConfig& config) override { config.assetsDir = FixtureDir("assets"); }
     void SetUp() override {
         EngineTest::SetUp();
