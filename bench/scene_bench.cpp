@@ -10,6 +10,7 @@
 #include "platform/field_visitor.h"
 #include "platform/instantiate.h"
 #include "platform/scene_dump.h"
+#include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
@@ -113,6 +114,18 @@ void LoadLevel(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(LoadLevel)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The JSON read alone, to tell the parser's share of LoadLevel from the building of objects.
+void ParseLevelFile(benchmark::State& state) {
+    const std::string path = WriteLevel(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::Json doc;
+        engine::LoadError err;
+        benchmark::DoNotOptimize(engine::SceneLoader::ReadJsonFile(path, "level", doc, err));
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(ParseLevelFile)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void DumpLevel(benchmark::State& state) {
     const std::string path = WriteLevel(static_cast<int>(state.range(0)));

@@ -152,7 +152,11 @@ DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, Lo
 Texture* AssetDatabase::LoadTexture(const std::string& rawPath, LoadError& err) {
     std::string path;
     if (!Normalize(rawPath, path, err)) return nullptr;
-    if (auto it = owned.find(path); it != owned.end()) return dynamic_cast<Texture*>(it->second.get());
+    if (auto it = owned.find(path); it != owned.end()) {
+        auto* tex = dynamic_cast<Texture*>(it->second.get());
+        if (tex == nullptr) err = {path, "", "", "not a texture"};
+        return tex;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(FullPath(path), ec)) {
         err = {"", "", "", fmt::format("missing asset '{}'", path)};

@@ -99,20 +99,30 @@ void JsonFieldReader::Fail(const std::string& path, const std::string& message) 
     errorMessage = message;
 }
 
-const Json* JsonFieldReader::Take(const char* name, std::string& path) {
+const Json* JsonFieldReader::Take(const char* name) {
     if (failed) return nullptr;
     Frame& f = frames.back();
     if (f.node->is_array()) {
         if (f.next >= f.node->size()) return nullptr;
-        path = fmt::format("{}[{}]", f.path, f.next);
+        lastName = nullptr;
+        lastIndex = f.next;
         return &(*f.node)[f.next++];
     }
     if (name == nullptr) return nullptr;
-    path = f.path.empty() ? std::string(name) : f.path + "." + name;
+    lastName = name;
     f.used.emplace_back(name);
     auto it = f.node->find(name);
     return it == f.node->end() ? nullptr : &*it;
 }
+
+// Built only when needed: errors and nested frames.
+std::string JsonFieldReader::HerePath() const {
+    const std::string& base = frames.back().path;
+    if (lastName == nullptr) return fmt::format("{}[{}]", base, lastIndex);
+    return base.empty() ? std::string(lastName) : base + "." + lastName;
+}
+
+void JsonFieldReader::FailHere(const std::string& message) { Fail(HerePath(), message); }
 
 void JsonFieldReader::CheckUnknown(const Frame& f) {
     if (failed || !f.node->is_object()) return;
@@ -128,69 +138,60 @@ void JsonFieldReader::Finish() {
 }
 
 void JsonFieldReader::Value(const char* name, bool& v) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
-    if (!j->is_boolean()) return Fail(path, "expected true or false");
+    if (!j->is_boolean()) return FailHere("expected true or false");
     v = j->get<bool>();
 }
 
 void JsonFieldReader::Value(const char* name, int& v) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
-    if (!j->is_number_integer()) return Fail(path, "expected a whole number");
+    if (!j->is_number_integer()) return FailHere("expected a whole number");
     const auto wide = j->get<long long>();
-    if (wide < INT32_MIN || wide > INT32_MAX) return Fail(path, "number out of range");
+    if (wide < INT32_MIN || wide > INT32_MAX) return FailHere("number out of range");
     v = static_cast<int>(wide);
 }
 
 void JsonFieldReader::Value(const char* name, float& v) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
-    if (!j->is_number()) return Fail(path, "expected a number");
+    if (!j->is_number()) return FailHere("expected a number");
     v = j->get<float>();
 }
 
 void JsonFieldReader::Value(const char* name, std::string& v) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
-    if (!j->is_string()) return Fail(path, "expected a string");
+    if (!j->is_string()) return FailHere("expected a string");
     v = j->get<std::string>();
 }
 
 void JsonFieldReader::Value(const char* name, Vector2& v) {
-    std::string path;
-    const Json* j = Take(name, path);
-    if (j != nullptr && !Vector2FromJson(*j, v)) Fail(path, "expected [x, y]");
+    const Json* j = Take(name);
+    if (j != nullptr && !Vector2FromJson(*j, v)) FailHere("expected [x, y]");
 }
 
 void JsonFieldReader::Value(const char* name, Vector3& v) {
-    std::string path;
-    const Json* j = Take(name, path);
-    if (j != nullptr && !Vector3FromJson(*j, v)) Fail(path, "expected [x, y, z]");
+    const Json* j = Take(name);
+    if (j != nullptr && !Vector3FromJson(*j, v)) FailHere("expected [x, y, z]");
 }
 
 void JsonFieldReader::Value(const char* name, Quaternion& v) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
     Vector3 euler;
-    if (!Vector3FromJson(*j, euler)) return Fail(path, "expected Euler degrees [x, y, z]");
+    if (!Vector3FromJson(*j, euler)) return FailHere("expected Euler degrees [x, y, z]");
     v = math::Euler(euler);
 }
 
 void JsonFieldReader::Value(const char* name, Color& v) {
-    std::string path;
-    const Json* j = Take(name, path);
-    if (j != nullptr && !ColorFromJson(*j, v)) Fail(path, "expected \"#RRGGBB(AA)\" or [r, g, b(, a)]");
+    const Json* j = Take(name);
+    if (j != nullptr && !ColorFromJson(*j, v)) FailHere("expected \"#RRGGBB(AA)\" or [r, g, b(, a)]");
 }
 
 void JsonFieldReader::EnumValue(const char* name, int& value, std::span<const char* const> names) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
     if (j->is_string()) {
         const std::string& s = j->get_ref<const std::string&>();
@@ -204,36 +205,34 @@ void JsonFieldReader::EnumValue(const char* name, int& value, std::span<const ch
     std::string allowed;
     for (const char* n : names)
         allowed += (allowed.empty() ? "" : ", ") + std::string(n);
-    Fail(path, fmt::format("expected one of {}, got {}", allowed, j->dump()));
+    FailHere(fmt::format("expected one of {}, got {}", allowed, j->dump()));
 }
 
 void JsonFieldReader::Reference(const char* name, RefSlot& slot) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return;
     if (j->is_null()) {
         slot.Set(nullptr);
         return;
     }
-    if (!j->is_string()) return Fail(path, "expected a reference (\"#id\", \"@asset/path\" or null)");
+    if (!j->is_string()) return FailHere("expected a reference (\"#id\", \"@asset/path\" or null)");
     Object* target = nullptr;
     std::string why;
-    if (!resolver(j->get<std::string>(), target, why)) return Fail(path, why);
+    if (!resolver(j->get<std::string>(), target, why)) return FailHere(why);
     if (!slot.Set(target)) {
-        Fail(path, fmt::format("{} is not a {}", j->get<std::string>(), slot.TargetTypeName()));
+        FailHere(fmt::format("{} is not a {}", j->get<std::string>(), slot.TargetTypeName()));
     }
 }
 
 bool JsonFieldReader::BeginList(const char* name, size_t& count) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return false;
     if (!j->is_array()) {
-        Fail(path, "expected a list");
+        FailHere("expected a list");
         return false;
     }
     count = j->size();
-    frames.push_back({j, path, 0, {}});
+    frames.push_back({j, HerePath(), 0, {}});
     return true;
 }
 
@@ -242,14 +241,13 @@ void JsonFieldReader::EndList() {
 }
 
 bool JsonFieldReader::BeginRecord(const char* name) {
-    std::string path;
-    const Json* j = Take(name, path);
+    const Json* j = Take(name);
     if (j == nullptr) return false;
     if (!j->is_object()) {
-        Fail(path, "expected a record { ... }");
+        FailHere("expected a record { ... }");
         return false;
     }
-    frames.push_back({j, path, 0, {}});
+    frames.push_back({j, HerePath(), 0, {}});
     return true;
 }
 

@@ -64,12 +64,16 @@ private:
         std::vector<std::string> used;  // records: keys the type declared
     };
     // The value for `name` (or the next list element), nullptr when absent or after an error.
-    const Json* Take(const char* name, std::string& path);
+    const Json* Take(const char* name);
+    std::string HerePath() const;
     void Fail(const std::string& path, const std::string& message);
+    void FailHere(const std::string& message);
     void CheckUnknown(const Frame& f);
 
     std::vector<Frame> frames;
     Resolver resolver;
+    const char* lastName = nullptr;  // the field Take found last (nullptr: list element lastIndex)
+    size_t lastIndex = 0;
     bool failed = false;
     std::string errorField;
     std::string errorMessage;
