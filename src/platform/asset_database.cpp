@@ -60,7 +60,8 @@ SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& er
 
 SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc, LoadError& err) {
     if (!loading.insert(path).second) {
-        err = {path, "", "", "the prefab holds an instance of itself"};
+        // The referring spot names file, object and field.
+        err = {"", "", "", fmt::format("prefab '{}' holds an instance of itself", path)};
         return nullptr;
     }
     World& world = Engine::Current().GetWorld();

@@ -65,7 +65,7 @@ private:
     }
     std::string PathOf(size_t record) const;
     bool Index(const Json& doc);
-    bool Make(size_t index, int depth);
+    bool Make(size_t index);
     bool MakePlain(size_t index, Transform* parent);
     bool MakeInstance(size_t index, Transform* parent);
     bool ApplyHeader(size_t index, const Json& j, SceneObject& o);
@@ -112,8 +112,8 @@ bool Builder::Index(const Json& doc) {
         const Json& j = (*objs)[i];
         Record& r = records[i];
         r.json = &j;
-        r.name = fmt::format("objects[{}]", i);
-        if (!j.is_object()) return Fail(-1, r.name, "expected an object record { ... }");
+        r.name = "New Object";
+        if (!j.is_object()) return Fail(-1, fmt::format("objects[{}]", i), "expected an object record { ... }");
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!Known(it.key(), kObjectKeys)) return Fail(static_cast<int>(i), it.key(), "unknown key");
         }
@@ -148,14 +148,14 @@ bool Builder::Index(const Json& doc) {
     return true;
 }
 
-bool Builder::Make(size_t index, int depth) {
+bool Builder::Make(size_t index) {
     Record& r = records[index];
     if (r.state == 2) return true;
     if (r.state == 1) return Fail(static_cast<int>(index), "parent", "the parent chain loops");
     r.state = 1;
     Transform* parent = options.parent;
     if (r.parent >= 0) {
-        if (!Make(static_cast<size_t>(r.parent), depth + 1)) return false;
+        if (!Make(static_cast<size_t>(r.parent))) return false;
         parent = &records[static_cast<size_t>(r.parent)].object->GetTransform();
     }
     const bool ok = r.json->contains("prefab") ? MakeInstance(index, parent) : MakePlain(index, parent);
@@ -457,7 +457,7 @@ void Builder::Rollback() {
 bool Builder::Run(const Json& doc, std::vector<SceneObject*>& roots) {
     bool ok = Index(doc);
     for (size_t i = 0; ok && i < records.size(); ++i)
-        ok = Make(i, 0);
+        ok = Make(i);
     for (size_t i = 0; ok && i < jobs.size(); ++i)
         ok = RunJob(jobs[i]);
     if (!ok) {

@@ -62,6 +62,9 @@ const BadFile kBadFiles[] = {
     {"bad/bad_transform.json",
      {"bad/bad_transform.json", "Bent", "transform.position", "expected [x, y, z]"}},
     {"bad/no_such_file.json", {"bad/no_such_file.json", "", "", "cannot open file"}},
+    {"bad/self_prefab_user.json", {"bad/self_prefab.json", "Loop/Again", "prefab", "holds an instance of itself"}},
+    {"bad/bad_data_user.json", {"bad/bad_data.json", "", "TestTurretData.damage", "expected a whole number"}},
+    {"bad/two_roots_user.json", {"bad/two_roots.json", "", "objects", "one root object, this one has 2"}},
 };
 
 TEST_F(SceneTest, EachBadFileGivesOneErrorAndLeavesNothing) {

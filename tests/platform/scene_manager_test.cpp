@@ -29,6 +29,14 @@ TEST_F(SceneTest, LoadBuildOpensTheMainSceneInPlaceOfThePlaceholder) {
     EXPECT_EQ(game->GetWorld().FindObjectsOfType<TestProbe>().size(), 1u);
 }
 
+TEST_F(SceneTest, FirstLoadRetiresThePlaceholderEvenWhenAdditive) {
+    Scene* untitled = Scenes().GetActiveScene();
+    Scene* level = LoadNow(1, true);
+    EXPECT_FALSE(untitled->IsLoaded());
+    EXPECT_EQ(Scenes().LoadedScenes(), std::vector<Scene*>{level});
+    EXPECT_EQ(Scenes().GetActiveScene(), level);
+}
+
 TEST_F(SceneTest, AdditiveLoadFinishesOnALaterFrame) {
     LoadNow(0, false);
     auto op = Scenes().LoadSceneAsync(1, true);
