@@ -48,6 +48,11 @@ bool AssetDatabase::ReadAsset(const std::string& path, Json& doc, LoadError& err
 SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& err) {
     std::string path;
     if (!Normalize(rawPath, path, err)) return nullptr;
+    if (loading.count(path) != 0) {
+        // An instance of a prefab inside itself (directly or through other assets) would never end.
+        err = {"", "", "", fmt::format("prefab '{}' holds an instance of itself", path)};
+        return nullptr;
+    }
     if (auto it = prefabs.find(path); it != prefabs.end() && it->second) return it->second.Get();
     Json doc;
     if (!ReadAsset(path, doc, err)) return nullptr;
@@ -59,15 +64,19 @@ SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& er
 }
 
 SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc, LoadError& err) {
-    if (!loading.insert(path).second) {
-        // The referring spot names file, object and field.
-        err = {"", "", "", fmt::format("prefab '{}' holds an instance of itself", path)};
-        return nullptr;
-    }
+    loading.insert(path);
     World& world = Engine::Current().GetWorld();
     world.BeginDeferred();
+    BuildOptions options{.scene = templates.get()};
+    // Registered before the fields are read, so that the prefab's own fields (or a data asset they load)
+    // may point back at the template.
+    options.onObjectsMade = [&](const std::vector<SceneObject*>& roots) {
+        if (roots.size() != 1) return;
+        prefabs[path] = roots.front();
+        templatePaths[roots.front()] = path;
+    };
     std::vector<SceneObject*> roots;
-    bool ok = SceneLoader::Build(doc, path, {templates.get(), nullptr, nullptr}, roots, err);
+    bool ok = SceneLoader::Build(doc, path, options, roots, err);
     if (ok && roots.size() != 1) {
         err = {path, "", "objects",
                fmt::format("a prefab holds one root object, this one has {}", roots.size())};
@@ -79,8 +88,9 @@ SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc
     if (tmpl != nullptr) {
         storedActive[tmpl] = tmpl->ActiveSelf();
         tmpl->SetActive(false);  // before the batch ends, so no hook ever runs on a template
-        prefabs[path] = tmpl;
-        templatePaths[tmpl] = path;
+    } else if (auto it = prefabs.find(path); it != prefabs.end()) {
+        templatePaths.erase(it->second.Get());
+        prefabs.erase(it);
     }
     world.EndDeferred();
     loading.erase(path);
@@ -120,11 +130,23 @@ DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, Lo
     std::unique_ptr<DataAsset> asset = entry->create();
     asset->SetName(doc.value("name", fs::path(path).stem().string()));
     asset->SetAssetPath(path);
+    // Registered first, so that assets it loads may point back at it.
+    DataAsset* raw = asset.get();
+    paths[raw] = path;
+    owned[path] = std::move(asset);
+    if (ReadDataFields(*raw, path, type, doc, err)) return raw;
+    paths.erase(raw);
+    owned.erase(path);
+    return nullptr;
+}
+
+bool AssetDatabase::ReadDataFields(DataAsset& asset, const std::string& path, const std::string& type,
+                                   const Json& doc, LoadError& err) {
     static const Json kNoFields = Json::object();
     const Json& fields = doc.contains("fields") ? doc["fields"] : kNoFields;
     if (!fields.is_object()) {
         err = {path, "", "fields", "expected a record { ... }"};
-        return nullptr;
+        return false;
     }
     LoadError inner;
     JsonFieldReader reader(fields, [&](const std::string& token, Object*& target, std::string& why) {
@@ -136,18 +158,15 @@ DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, Lo
         why = inner.message;
         return target != nullptr;
     });
-    asset->Reflect(reader);
+    asset.Reflect(reader);
     reader.Finish();
     if (reader.Failed()) {
         err = !inner.file.empty()
                   ? inner
                   : LoadError{path, "", type + "." + reader.ErrorField(), reader.ErrorMessage()};
-        return nullptr;
+        return false;
     }
-    DataAsset* raw = asset.get();
-    paths[raw] = path;
-    owned[path] = std::move(asset);
-    return raw;
+    return true;
 }
 
 Texture* AssetDatabase::LoadTexture(const std::string& rawPath, LoadError& err) {

@@ -57,6 +57,8 @@ private:
     static bool Normalize(const std::string& path, std::string& out, LoadError& err);
     bool ReadAsset(const std::string& path, Json& doc, LoadError& err);
     DataAsset* BuildData(const std::string& path, const Json& doc, LoadError& err);
+    bool ReadDataFields(DataAsset& asset, const std::string& path, const std::string& type, const Json& doc,
+                        LoadError& err);
     SceneObject* BuildPrefab(const std::string& path, const Json& doc, LoadError& err);
 
     std::string root;

@@ -28,7 +28,9 @@ SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* sc
     const Json doc = WriteTree({&source}, options);
     std::vector<SceneObject*> roots;
     const std::string label = fmt::format("(copy of {})", original.GetName());
-    if (!SceneLoader::Build(doc, label, {scene, parent, &external}, roots, err)) return nullptr;
+    if (!SceneLoader::Build(doc, label, {.scene = scene, .parent = parent, .external = &external}, roots,
+                            err))
+        return nullptr;
     return roots.empty() ? nullptr : roots.front();
 }
 

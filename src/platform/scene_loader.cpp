@@ -71,6 +71,7 @@ private:
     bool ApplyHeader(size_t index, const Json& j, SceneObject& o);
     bool ApplyTransform(size_t index, const Json* tj, Transform& t, bool allowType);
     bool MakeComponents(size_t index, SceneObject& o);
+    bool MakeComponent(size_t index, SceneObject& o, const Json& record, const std::string& at);
     bool QueueOverrides(size_t index, SceneObject& o);
     bool QueueOverride(size_t index, SceneObject& o, const Json& entry, const std::string& at);
     bool RunJob(const FieldJob& job);
@@ -113,7 +114,8 @@ bool Builder::Index(const Json& doc) {
         Record& r = records[i];
         r.json = &j;
         r.name = "New Object";
-        if (!j.is_object()) return Fail(-1, fmt::format("objects[{}]", i), "expected an object record { ... }");
+        if (!j.is_object())
+            return Fail(-1, fmt::format("objects[{}]", i), "expected an object record { ... }");
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!Known(it.key(), kObjectKeys)) return Fail(static_cast<int>(i), it.key(), "unknown key");
         }
@@ -238,50 +240,52 @@ bool Builder::MakePlain(size_t index, Transform* parent) {
 
 bool Builder::MakeComponents(size_t index, SceneObject& o) {
     const Json& j = *records[index].json;
-    const int rec = static_cast<int>(index);
     auto cs = j.find("components");
     if (cs == j.end()) return true;
-    if (!cs->is_array()) return Fail(rec, "components", "expected a list of components");
+    if (!cs->is_array()) return Fail(static_cast<int>(index), "components", "expected a list of components");
     for (size_t i = 0; i < cs->size(); ++i) {
-        const Json& c = (*cs)[i];
-        const std::string at = fmt::format("components[{}]", i);
-        if (!c.is_object()) return Fail(rec, at, "expected a component record { ... }");
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "type" && k != "id" && k != "enabled" && k != "fields")
-                return Fail(rec, at + "." + k, "unknown key");
+        if (!MakeComponent(index, o, (*cs)[i], fmt::format("components[{}]", i))) return false;
+    }
+    return true;
+}
+
+bool Builder::MakeComponent(size_t index, SceneObject& o, const Json& c, const std::string& at) {
+    const int rec = static_cast<int>(index);
+    if (!c.is_object()) return Fail(rec, at, "expected a component record { ... }");
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "type" && k != "id" && k != "enabled" && k != "fields")
+            return Fail(rec, at + "." + k, "unknown key");
+    }
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string())
+        return Fail(rec, at + ".type", "expected a component type name");
+    const auto* entry = ComponentRegistry::Instance().Find(type->get<std::string>());
+    if (entry == nullptr) {
+        return Fail(rec, at + ".type", fmt::format("unknown component type '{}'", type->get<std::string>()));
+    }
+    std::unique_ptr<Component> made = entry->create();
+    if (dynamic_cast<Transform*>(made.get()) != nullptr) {
+        return Fail(rec, at + ".type", "the transform belongs in the object's \"transform\" record");
+    }
+    Component* comp = o.AddComponent(std::move(made));  // deferred: no hook yet
+    if (auto en = c.find("enabled"); en != c.end()) {
+        auto* b = dynamic_cast<Behaviour*>(comp);
+        if (!en->is_boolean() || b == nullptr)
+            return Fail(rec, at + ".enabled", "expected true or false on a behaviour");
+        b->SetEnabled(en->get<bool>());
+    }
+    if (auto id = c.find("id"); id != c.end()) {
+        if (!id->is_string() || id->get_ref<const std::string&>().empty())
+            return Fail(rec, at + ".id", "expected a string");
+        const std::string& name = id->get_ref<const std::string&>();
+        if (recordById.count(name) != 0 || !ids.emplace(name, comp).second) {
+            return Fail(rec, at + ".id", fmt::format("id '{}' is used twice", name));
         }
-        auto type = c.find("type");
-        if (type == c.end() || !type->is_string())
-            return Fail(rec, at + ".type", "expected a component type name");
-        const auto* entry = ComponentRegistry::Instance().Find(type->get<std::string>());
-        if (entry == nullptr) {
-            return Fail(rec, at + ".type",
-                        fmt::format("unknown component type '{}'", type->get<std::string>()));
-        }
-        std::unique_ptr<Component> made = entry->create();
-        if (dynamic_cast<Transform*>(made.get()) != nullptr) {
-            return Fail(rec, at + ".type", "the transform belongs in the object's \"transform\" record");
-        }
-        Component* comp = o.AddComponent(std::move(made));
-        if (auto en = c.find("enabled"); en != c.end()) {
-            auto* b = dynamic_cast<Behaviour*>(comp);
-            if (!en->is_boolean() || b == nullptr)
-                return Fail(rec, at + ".enabled", "expected true or false on a behaviour");
-            b->SetEnabled(en->get<bool>());
-        }
-        if (auto id = c.find("id"); id != c.end()) {
-            if (!id->is_string() || id->get_ref<const std::string&>().empty())
-                return Fail(rec, at + ".id", "expected a string");
-            if (recordById.count(id->get<std::string>()) ||
-                !ids.emplace(id->get<std::string>(), comp).second) {
-                return Fail(rec, at + ".id", fmt::format("id '{}' is used twice", id->get<std::string>()));
-            }
-        }
-        if (auto f = c.find("fields"); f != c.end()) {
-            if (!f->is_object()) return Fail(rec, entry->name, "expected \"fields\" to be a record { ... }");
-            jobs.push_back({comp, &*f, index, entry->name, false});
-        }
+    }
+    if (auto f = c.find("fields"); f != c.end()) {
+        if (!f->is_object()) return Fail(rec, entry->name, "expected \"fields\" to be a record { ... }");
+        jobs.push_back({comp, &*f, index, entry->name, false});
     }
     return true;
 }
@@ -458,6 +462,7 @@ bool Builder::Run(const Json& doc, std::vector<SceneObject*>& roots) {
     bool ok = Index(doc);
     for (size_t i = 0; ok && i < records.size(); ++i)
         ok = Make(i);
+    if (ok && options.onObjectsMade) options.onObjectsMade(tops);
     for (size_t i = 0; ok && i < jobs.size(); ++i)
         ok = RunJob(jobs[i]);
     if (!ok) {

@@ -3,6 +3,7 @@
 // tree.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct BuildOptions {
     Transform* parent = nullptr;
     // Targets of "~n" tokens (clone documents point outside the copied tree this way).
     const std::vector<Object*>* external = nullptr;
+    // Called once every object exists, before any field is read: lets a prefab's fields point at the prefab.
+    std::function<void(const std::vector<SceneObject*>& roots)> onObjectsMade = nullptr;
 };
 
 class SceneLoader {

@@ -123,7 +123,7 @@ Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<Scen
     auto scene = std::make_unique<Scene>(name, buildIndex);
     scene->SetPath(path);
     scene->SetLoaded(false);
-    if (!SceneLoader::Build(doc, path, {scene.get(), nullptr, nullptr}, roots, err)) return nullptr;
+    if (!SceneLoader::Build(doc, path, {.scene = scene.get()}, roots, err)) return nullptr;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }

@@ -156,6 +156,26 @@ TEST_F(SceneTest, AssetPathsAlwaysYieldTheSameObject) {
     EXPECT_TRUE(HookJournal().empty());
 }
 
+// A prefab and a data asset that point at each other load whole, whichever is asked for first.
+void ExpectCircleLoads(SceneManager& scenes, const char* first) {
+    LoadError err;
+    ASSERT_NE(scenes.Assets().Resolve(first, err), nullptr) << err.ToString();
+    SceneObject* tmpl = scenes.Assets().LoadPrefab("prefabs/looped.json", err);
+    auto* data = scenes.Assets().LoadData<TestTurretData>("data/looped.json");
+    ASSERT_NE(tmpl, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(tmpl->GetComponent<TestGun>()->data.Get(), data);
+    EXPECT_EQ(data->model.Get(), tmpl);
+    EXPECT_EQ(data->damage, 9);
+}
+
+TEST_F(SceneTest, AssetsInACircleLoadFromThePrefab) {
+    ExpectCircleLoads(Scenes(), "prefabs/looped.json");
+}
+TEST_F(SceneTest, AssetsInACircleLoadFromTheData) {
+    ExpectCircleLoads(Scenes(), "data/looped.json");
+}
+
 TEST_F(SceneTest, PrefabCopiesPointIntoThemselves) {
     LoadError err;
     SceneObject* tmpl = Scenes().Assets().LoadPrefab("prefabs/turret.json", err);
@@ -261,7 +281,8 @@ TEST_F(SceneTest, TransformTypesAndTexturesComeFromTheObjectRecord) {
     game->GetWorld().BeginDeferred();
     std::vector<SceneObject*> roots;
     LoadError err;
-    ASSERT_TRUE(SceneLoader::Build(doc, "inline", {Scenes().GetActiveScene()}, roots, err)) << err.ToString();
+    ASSERT_TRUE(SceneLoader::Build(doc, "inline", {.scene = Scenes().GetActiveScene()}, roots, err))
+        << err.ToString();
     game->GetWorld().EndDeferred();
     ASSERT_EQ(roots.size(), 1u);
     auto* rect = dynamic_cast<TestRectTransform*>(&roots[0]->GetTransform());
