@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/scene_loader.h"
 #include "platform/scene_object.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -192,14 +193,14 @@ void SceneManager::FinishUnload(Scene& scene) {
 
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex, bool additive) {
     auto op = std::make_shared<SceneOperation>();
-    pending.push_back({op, buildIndex, additive, false});
+    pending.push_back({op, buildIndex, additive, false, engine.GetTime().frameCount});
     return op;
 }
 
 std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     auto op = std::make_shared<SceneOperation>();
     op->scene = scene;
-    pending.push_back({op, -1, false, true});
+    pending.push_back({op, -1, false, true, engine.GetTime().frameCount});
     return op;
 }
 
@@ -226,9 +227,14 @@ void SceneManager::RunUnload(SceneOperation& op) {
 }
 
 void SceneManager::ProcessOperations() {
-    // Operations queued by hooks that run here wait for the next frame.
+    // Only what was asked for before this frame: an operation never finishes in the frame that asked for it,
+    // and those queued by hooks that run here wait for the next frame.
+    const int frame = engine.GetTime().frameCount;
     std::deque<Pending> batch;
-    batch.swap(pending);
+    while (!pending.empty() && pending.front().askedInFrame < frame) {
+        batch.push_back(std::move(pending.front()));
+        pending.pop_front();
+    }
     for (Pending& p : batch) {
         if (p.unload)
             RunUnload(*p.op);

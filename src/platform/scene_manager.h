@@ -60,7 +60,7 @@ public:
     // Path under the assets folder, empty when out of range.
     std::string BuildScenePath(int buildIndex) const;
 
-    // Queued; done at the end of this frame (or of the next one, when asked between frames). Additive keeps
+    // Queued; done in the scene step of the next frame (never the frame that asked). Additive keeps
     // the loaded scenes; otherwise every loaded scene is unloaded first and the new one becomes active.
     std::shared_ptr<SceneOperation> LoadSceneAsync(int buildIndex, bool additive = true);
     // The scene's objects are destroyed (their disable and destroy hooks run). The last loaded scene and the
@@ -72,7 +72,7 @@ public:
     // Builds the scene and throws it away again, running no hook: start-up checks every build scene this way.
     bool CheckScene(int buildIndex, LoadError& err);
 
-    // The scene phase of the frame: runs the operations queued before it began.
+    // The scene phase of the frame: runs the operations asked for before this frame began.
     void ProcessOperations();
 
 private:
@@ -88,6 +88,7 @@ private:
         int buildIndex;
         bool additive;
         bool unload;
+        int askedInFrame;
     };
 
     Engine& engine;

@@ -128,6 +128,26 @@ TEST_F(SceneTest, RefusedOperationsReportAndChangeNothing) {
     EXPECT_NE(FindIn(*main, "Managers"), nullptr);
 }
 
+// Asks for a level from its update hook, the way the level flow does.
+class LevelAsker : public Behaviour {
+public:
+    std::shared_ptr<SceneOperation> op;
+    void Update() override {
+        if (!op) op = Engine::Current().Scenes().LoadSceneAsync(2);
+    }
+};
+
+TEST_F(SceneTest, OperationAskedForInAFrameFinishesInTheNext) {
+    LoadNow(0, false);
+    auto* asker = SceneObject::Create("Asker")->AddComponent<LevelAsker>();
+    Frame();
+    ASSERT_TRUE(asker->op);
+    EXPECT_FALSE(asker->op->isDone);
+    Frame();
+    EXPECT_TRUE(asker->op->isDone);
+    EXPECT_NE(Scenes().GetSceneByBuildIndex(2), nullptr);
+}
+
 TEST_F(SceneTest, OperationsAskedForDuringTheSceneStepWaitForTheNextFrame) {
     LoadNow(0, false);
     std::shared_ptr<SceneOperation> chained;
