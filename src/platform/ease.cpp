@@ -39,6 +39,15 @@ std::string_view EaseName(Ease ease) {
     return i < kNames.size() ? kNames[i] : std::string_view{};
 }
 
+std::span<const char* const> EnumNamesOf(const Ease*) {
+    static const auto names = [] {
+        std::array<const char*, kEaseCount> out{};
+        for (size_t i = 0; i < kEaseCount; ++i) out[i] = kNames[i].data();  // literals: zero-terminated
+        return out;
+    }();
+    return names;
+}
+
 std::optional<Ease> EaseFromName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i) {
         if (kNames[i] == name) return static_cast<Ease>(i);

@@ -2,6 +2,8 @@
 // Pure functions of a fraction; `Ease::Unset` stands for the module's default curve (out-quad).
 #pragma once
 
+#include <span>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,8 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
 // "OutQuad" for Ease::OutQuad; "Unset" for the default.
 std::string_view EaseName(Ease ease);
+// Names for data files, in enum order (found by the field visitor).
+std::span<const char* const> EnumNamesOf(const Ease*);
 // The ease with that exact name, or none.
 std::optional<Ease> EaseFromName(std::string_view name);
 

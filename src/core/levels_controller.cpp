@@ -1,0 +1,53 @@
+#include "core/levels_controller.h"
+
+#include <algorithm>
+
+#include "core/game_c.h"
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "platform/log.h"
+
+TG_REGISTER_COMPONENT(LevelsController);
+
+void LevelsController::Reflect(engine::FieldVisitor& f) { f.Field("levelOffset", levelOffset); }
+
+void LevelsController::Awake() {
+    MonoSingleton<LevelsController>::Awake();
+    levelProvider = GetSceneObject().GetComponent<ILevelProvider>();
+    if (!levelProvider) {
+        engine::Log::Warning("Провайдер не выбран! Так это не работает", this);
+        return;
+    }
+    levelProvider->OnLevelLoaded().Subscribe(this, &LevelsController::TriggerEvent);
+}
+
+void LevelsController::Start() {
+    if (GameC* game = GameC::Instance()) game->OnLevelStartLoading.Subscribe(this, &LevelsController::LoadLevel);
+}
+
+void LevelsController::OnValidate() { levelOffset = std::clamp(levelOffset, 0, std::max(0, LevelsCount() - 1)); }
+
+int LevelsController::LevelsCount() const { return levelProvider ? levelProvider->LevelsCount() : 0; }
+
+int LevelsController::AdjustLevelNumber(int levelNumber, int levelsCount, int offset) {
+    if (levelsCount < 1) return 0;
+    // Below 1 only the developer console can store; treat it as the first level.
+    const long long n = std::max(levelNumber, 1);
+    const long long c = levelsCount;
+    const long long f = std::clamp(offset, 0, levelsCount - 1);
+    if (n > c && f >= 1) return static_cast<int>(f + ((n - 1 - f) % (c - f)) + 1);
+    return static_cast<int>(((n - 1) % c) + 1);
+}
+
+void LevelsController::LoadLevel(int levelNumber) {
+    OnLevelLoadingStart.Raise();
+    if (!levelProvider) return;
+    const int scene = AdjustLevelNumber(levelNumber, LevelsCount(), levelOffset);
+    if (scene < 1) {
+        engine::Log::Warning("No level scenes in the build: nothing to load", this);
+        return;
+    }
+    levelProvider->LoadLevel(scene);
+}
+
+void LevelsController::TriggerEvent(int sceneId) { OnLevelLoaded.Raise(sceneId); }

@@ -1,0 +1,73 @@
+#include "scene_faders/scene_fader_contoller.h"
+
+#include "core/game_c.h"
+#include "platform/canvas_group.h"
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "platform/scene_object.h"
+
+namespace Quenfel::SceneFaders {
+
+TG_REGISTER_COMPONENT(SceneFaderContoller);
+
+bool SceneFaderContoller::useIosFaderOnDesktop = false;
+
+void SceneFaderContoller::Reflect(engine::FieldVisitor& f) {
+    f.Field("iosFader", iosFader);
+    f.Field("androidFader", androidFader);
+}
+
+void SceneFaderContoller::Awake() {
+    // The canvas group is a required companion: add it when the scene forgot it.
+    engine::CanvasGroup* group = GetSceneObject().GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = GetSceneObject().AddComponent<engine::CanvasGroup>();
+    canvasGroup = group;
+    BaseSceneFaderAnimation* chosen = useIosFaderOnDesktop ? iosFader.Get() : androidFader.Get();
+    if (chosen != nullptr) fader = chosen->GetSceneObject().GetComponent<ISceneFaderAnimation>();
+}
+
+void SceneFaderContoller::Start() {
+    ShowImmediately();
+    if (GameC* game = GameC::Instance()) {
+        game->OnShowFadeUI.Subscribe(this, &SceneFaderContoller::GameC_OnLevelStartLoading);
+        game->OnLevelLoaded.Subscribe(this, &SceneFaderContoller::GameC_OnLevelLoaded);
+    }
+}
+
+void SceneFaderContoller::SetBlocking(bool blocking) {
+    if (canvasGroup) canvasGroup->blocksRaycasts = blocking;
+}
+
+void SceneFaderContoller::Show() {
+    if (!Ready()) return;
+    fader->Show([] {
+        if (GameC* game = GameC::Instance()) game->InvokeOnStartLevelLoading();
+    });
+    SetBlocking(true);
+}
+
+void SceneFaderContoller::Hide() {
+    if (!Ready()) return;
+    engine::Ref<SceneFaderContoller> self(this);
+    fader->Hide([self] {
+        if (self) self->SetBlocking(false);
+    });
+}
+
+void SceneFaderContoller::ShowImmediately() {
+    if (!Ready()) return;
+    fader->ShowImmediately();
+    SetBlocking(true);
+}
+
+void SceneFaderContoller::HideImmediately() {
+    if (!Ready()) return;
+    fader->HideImmediately();
+    SetBlocking(false);
+}
+
+void SceneFaderContoller::GameC_OnLevelStartLoading() { Show(); }
+
+void SceneFaderContoller::GameC_OnLevelLoaded(int) { Hide(); }
+
+}  // namespace Quenfel::SceneFaders
