@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/engine.h"
+#include "platform/scene_manager.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     config.assetsDir = assets;
     config.seed = seed;
     engine::Engine game(config);
+    std::string error;
+    if (!engine::LoadBuild(assets, error)) {
+        std::cerr << "turretgrid: cannot start: " << error << "\n";
+        return 2;
+    }
     if (!headless) {
         std::cerr << "This build has no window yet; running headless.\n";
     }

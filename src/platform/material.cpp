@@ -1,8 +1,12 @@
 #include "platform/material.h"
 
+#include "platform/data_asset.h"
+
 #include <algorithm>
 
 namespace engine {
+
+TG_REGISTER_ASSET(Material);
 
 Material::Material(const Material& source, bool asInstance)
     : color(source.color), mainTexture(source.mainTexture), floats(source.floats), colors(source.colors) {

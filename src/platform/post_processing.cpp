@@ -1,8 +1,12 @@
 #include "platform/post_processing.h"
 
+#include "platform/data_asset.h"
+
 #include "platform/component_registry.h"
 
 namespace engine {
+
+TG_REGISTER_ASSET(PostProcessProfile);
 
 TG_REGISTER_COMPONENT(PostProcessVolume);
 

@@ -1,9 +1,13 @@
 #include "platform/render_pipeline_asset.h"
 
+#include "platform/data_asset.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+TG_REGISTER_ASSET(RenderPipelineAsset);
 
 void RenderPipelineAsset::SetRenderScale(float scale) {
     if (!std::isfinite(scale)) return;
