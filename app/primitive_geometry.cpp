@@ -49,8 +49,8 @@ void StitchRows(Geometry& g, uint32_t first, int rows) {
         for (uint32_t s = 0; s < kSegments; ++s) {
             uint32_t a = first + static_cast<uint32_t>(r) * stride + s;
             uint32_t b = a + stride;
-            // Rows climb in y and segments turn counter-clockwise seen from above, so a, a+1, b+1 faces out.
-            g.indices.insert(g.indices.end(), {a, b + 1, a + 1, a, b, b + 1});
+            // Rows climb in y and segments turn clockwise seen from above, so a, a+1, b+1 faces out.
+            g.indices.insert(g.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
         }
     }
 }
@@ -119,9 +119,9 @@ void AddDisc(Geometry& g, float y, bool up) {
     for (uint32_t s = 0; s < kSegments; ++s) {
         uint32_t a = center + 1 + s;
         if (up) {
-            g.indices.insert(g.indices.end(), {center, a + 1, a});
-        } else {
             g.indices.insert(g.indices.end(), {center, a, a + 1});
+        } else {
+            g.indices.insert(g.indices.end(), {center, a + 1, a});
         }
     }
 }
