@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -26,86 +27,97 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-struct LoopState {
-    Window& window;
-    SdlInputTranslator& input;
-    engine::Engine& game;
-    bool running = true;
-};
+}  // namespace
 
-void ApplySizes(LoopState& s) {
-    int pw = 0, ph = 0, xw = 0, xh = 0;
-    s.window.PointSize(pw, ph);
-    s.window.PixelSize(xw, xh);
-    s.input.SetSizes(pw, ph, xw, xh);
-    s.game.SetScreenSize(xw, xh);
+DesktopLoop::DesktopLoop(engine::Engine& g, FrameCollector c, InputForwarder f)
+    : game(g), collect(std::move(c)), forward(std::move(f)), window(std::make_unique<Window>()) {}
+
+DesktopLoop::~DesktopLoop() {
+    renderer.reset();  // GL objects go while the context is still there
+    window.reset();
 }
 
-void Handle(LoopState& s, const InputEvent& e, const InputForwarder& forward) {
+bool DesktopLoop::Open(const DesktopOptions& options, std::string& error) {
+    WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.hidden = options.hidden;
+    if (!window->Open(w, error)) return false;
+    renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Create(error)) return false;
+    vsync = window->SetVsync(true);
+    engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " + window->GlRendererName());
+    ApplySizes();
+    return true;
+}
+
+void DesktopLoop::ApplySizes() {
+    int pw = 0, ph = 0, xw = 0, xh = 0;
+    window->PointSize(pw, ph);
+    window->PixelSize(xw, xh);
+    input.SetSizes(pw, ph, xw, xh);
+    game.SetScreenSize(xw, xh);
+}
+
+void DesktopLoop::Handle(const InputEvent& e) {
     switch (e.type) {
-        case InputEvent::Type::Quit: s.running = false; return;
-        case InputEvent::Type::Resized: ApplySizes(s); return;
+        case InputEvent::Type::Quit: running = false; return;
+        case InputEvent::Type::Resized: ApplySizes(); return;
         case InputEvent::Type::Focus: engine::sdk::SocialSdk::Get().ReportGameShown(e.down); return;
         case InputEvent::Type::Key:
             if (e.key == SDLK_ESCAPE && e.down) {
-                s.running = false;
+                running = false;
                 return;
             }
             if (e.key == SDLK_F11) {
-                if (e.down) s.window.ToggleFullscreen();
+                if (e.down) window->ToggleFullscreen();
                 return;
             }
             break;
         default: break;
     }
-    if (forward) forward(s.game, e);
+    if (forward) forward(game, e);
 }
 
-void PollEvents(LoopState& s, const InputForwarder& forward) {
+bool DesktopLoop::Step(float realSeconds) {
     std::vector<InputEvent> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) s.input.Translate(event, events);
-    for (const InputEvent& e : events) Handle(s, e, forward);
+    while (SDL_PollEvent(&event) != 0) input.Translate(event, events);
+    for (const InputEvent& e : events) Handle(e);
+    if (!running) return false;
+    game.Tick(realSeconds);
+    int width = 0, height = 0;
+    window->PixelSize(width, height);
+    RenderFrame frame;
+    if (collect) collect(game, width, height, frame);
+    renderer->Draw(frame, width, height);
+    window->Swap();
+    return running && !game.QuitRequested();
 }
 
-}  // namespace
+double DesktopLoop::PaceWait(double now) {
+    double budget = FramePacer::FrameBudget(game.GetTime().targetFrameRate, vsync);
+    // A minimised or hidden window swaps without waiting for the display: do not spin.
+    if ((SDL_GetWindowFlags(window->Handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+        budget = std::max(budget, 1.0 / 30.0);
+    }
+    return pacer.WaitBeforeNextFrame(now, budget);
+}
 
 int RunWindowed(engine::Engine& game, const DesktopOptions& options, const FrameCollector& collect,
                 const InputForwarder& forward) {
-    Window window;
+    DesktopLoop loop(game, collect, forward);
     std::string error;
-    WindowOptions w;
-    w.width = options.width;
-    w.height = options.height;
-    if (!window.Open(w, error)) {
+    if (!loop.Open(options, error)) {
         std::cerr << "turretgrid: " << error << "\n";
         return 1;
     }
-    GlRenderer renderer;
-    if (!renderer.Create(error)) {
-        std::cerr << "turretgrid: " << error << "\n";
-        return 1;
-    }
-    const bool vsync = window.SetVsync(true);
-    engine::Log::Info("Window open: video driver " + window.VideoDriver() + ", GL " + window.GlRendererName());
-    SdlInputTranslator input;
-    LoopState s{window, input, game};
-    ApplySizes(s);
-    FramePacer pacer;
     double last = Now();
-    while (s.running && !game.QuitRequested()) {
-        PollEvents(s, forward);
+    for (;;) {
         const double now = Now();
-        game.Tick(static_cast<float>(now - last));
+        if (!loop.Step(static_cast<float>(now - last))) break;
         last = now;
-        int width = 0, height = 0;
-        window.PixelSize(width, height);
-        RenderFrame frame;
-        if (collect) collect(game, width, height, frame);
-        renderer.Draw(frame, width, height);
-        window.Swap();
-        double budget = FramePacer::FrameBudget(game.GetTime().targetFrameRate, vsync);
-        double wait = pacer.WaitBeforeNextFrame(Now(), budget);
+        double wait = loop.PaceWait(Now());
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
@@ -121,9 +133,13 @@ int WriteScreenshot(engine::Engine& game, const std::string& path, int width, in
     w.width = width;
     w.height = height;
     w.hidden = true;
+    if (!window.Open(w, error)) {
+        std::cerr << "turretgrid: cannot render the screenshot: " << error << "\n";
+        return 1;
+    }
     GlRenderer renderer;
     GlFramebuffer target;
-    if (!window.Open(w, error) || !renderer.Create(error) || !target.Create(width, height, error)) {
+    if (!renderer.Create(error) || !target.Create(width, height, error)) {
         std::cerr << "turretgrid: cannot render the screenshot: " << error << "\n";
         return 1;
     }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "frame_pacer.h"
 #include "render_frame.h"
 #include "sdl_input.h"
 
@@ -14,6 +16,9 @@ class Engine;
 
 namespace frontend {
 
+class GlRenderer;
+class Window;
+
 // Fills `frame` with what the engine's render model holds now; the frame arrives reset to its defaults.
 using FrameCollector = std::function<void(engine::Engine& game, int width, int height, RenderFrame& frame)>;
 // Takes a pointer or key event for the engine (Escape, F11, focus and resizes are handled by the loop).
@@ -22,9 +27,42 @@ using InputForwarder = std::function<void(engine::Engine& game, const InputEvent
 struct DesktopOptions {
     int width = 720;  // window points at start
     int height = 1280;
+    bool hidden = false;
 };
 
-// Runs until the window closes, Escape is pressed or the game asks to quit. Returns the exit code.
+// One open game window driving one engine. Open it, then Step once per frame.
+class DesktopLoop {
+public:
+    DesktopLoop(engine::Engine& game, FrameCollector collect, InputForwarder forward);
+    ~DesktopLoop();
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // False with the reason in `error` when there is no window, no 3.3 core context or the shaders fail.
+    bool Open(const DesktopOptions& options, std::string& error);
+    // Handles the pending SDL events, ticks the engine by `realSeconds`, draws and swaps. False once the
+    // window was closed, Escape pressed or the game asked to quit.
+    bool Step(float realSeconds);
+    // Seconds to wait after this frame to keep to the engine's target frame rate.
+    double PaceWait(double now);
+    Window& GetWindow() { return *window; }
+
+private:
+    void ApplySizes();
+    void Handle(const InputEvent& e);
+
+    engine::Engine& game;
+    FrameCollector collect;
+    InputForwarder forward;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+    SdlInputTranslator input;
+    FramePacer pacer;
+    bool vsync = false;
+    bool running = true;
+};
+
+// Runs the window until it closes, Escape is pressed or the game asks to quit. Returns the exit code.
 int RunWindowed(engine::Engine& game, const DesktopOptions& options, const FrameCollector& collect,
                 const InputForwarder& forward);
 
