@@ -46,7 +46,8 @@ bool DesktopLoop::Open(const DesktopOptions& options, std::string& error) {
     renderer = std::make_unique<GlRenderer>();
     if (!renderer->Create(error)) return false;
     vsync = window->SetVsync(true);
-    engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " + window->GlRendererName());
+    engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " +
+                      window->GlRendererName());
     ApplySizes();
     return true;
 }
@@ -61,9 +62,15 @@ void DesktopLoop::ApplySizes() {
 
 void DesktopLoop::Handle(const InputEvent& e) {
     switch (e.type) {
-        case InputEvent::Type::Quit: running = false; return;
-        case InputEvent::Type::Resized: ApplySizes(); return;
-        case InputEvent::Type::Focus: engine::sdk::SocialSdk::Get().ReportGameShown(e.down); return;
+        case InputEvent::Type::Quit:
+            running = false;
+            return;
+        case InputEvent::Type::Resized:
+            ApplySizes();
+            return;
+        case InputEvent::Type::Focus:
+            engine::sdk::SocialSdk::Get().ReportGameShown(e.down);
+            return;
         case InputEvent::Type::Key:
             if (e.key == SDLK_ESCAPE && e.down) {
                 running = false;
@@ -74,7 +81,8 @@ void DesktopLoop::Handle(const InputEvent& e) {
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (forward) forward(game, e);
 }
@@ -82,8 +90,10 @@ void DesktopLoop::Handle(const InputEvent& e) {
 bool DesktopLoop::Step(float realSeconds) {
     std::vector<InputEvent> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) input.Translate(event, events);
-    for (const InputEvent& e : events) Handle(e);
+    while (SDL_PollEvent(&event) != 0)
+        input.Translate(event, events);
+    for (const InputEvent& e : events)
+        Handle(e);
     if (!running) return false;
     game.Tick(realSeconds);
     int width = 0, height = 0;

@@ -2,7 +2,9 @@
 
 namespace frontend {
 
-GlFramebuffer::~GlFramebuffer() { Release(); }
+GlFramebuffer::~GlFramebuffer() {
+    Release();
+}
 
 void GlFramebuffer::Release() {
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);

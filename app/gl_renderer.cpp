@@ -77,14 +77,19 @@ void main() {
 int FogModeIndex(const Fog& fog) {
     if (!fog.enabled) return 0;
     switch (fog.mode) {
-        case FogMode::Linear: return 1;
-        case FogMode::Exponential: return 2;
-        case FogMode::ExponentialSquared: return 3;
+        case FogMode::Linear:
+            return 1;
+        case FogMode::Exponential:
+            return 2;
+        case FogMode::ExponentialSquared:
+            return 3;
     }
     return 0;
 }
 
-Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vector3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -124,18 +129,21 @@ void GlRenderer::UploadMeshes() {
         glGenBuffers(1, &m.ebo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)), g.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)),
+                     g.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)),
                      g.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(g.indices.size());
     }
@@ -209,10 +217,13 @@ void GlRenderer::DrawWorld(const RenderFrame& frame) {
             clear.push_back(&m);
         }
     }
-    auto depth = [&](const MeshDraw* m) { return glm::distance(Vector3(m->model[3]), frame.camera.position); };
+    auto depth = [&](const MeshDraw* m) {
+        return glm::distance(Vector3(m->model[3]), frame.camera.position);
+    };
     std::sort(clear.begin(), clear.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
     glDepthMask(GL_FALSE);
-    for (const MeshDraw* m : clear) DrawMesh(*m, viewProjection);
+    for (const MeshDraw* m : clear)
+        DrawMesh(*m, viewProjection);
     DrawParticles(frame, viewProjection);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

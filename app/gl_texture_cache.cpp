@@ -18,7 +18,8 @@ GLuint CreateRgbaTexture(int width, int height, const void* rgba) {
 }
 
 GlTextureCache::~GlTextureCache() {
-    for (auto& [key, e] : entries) glDeleteTextures(1, &e.id);
+    for (auto& [key, e] : entries)
+        glDeleteTextures(1, &e.id);
 }
 
 GLuint GlTextureCache::Get(const engine::Texture& texture) {
@@ -28,7 +29,8 @@ GLuint GlTextureCache::Get(const engine::Texture& texture) {
     if (e.id != 0 && e.width == texture.Width() && e.height == texture.Height()) {
         glBindTexture(GL_TEXTURE_2D, e.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE, texture.Rgba().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.Rgba().data());
     } else {
         if (e.id != 0) glDeleteTextures(1, &e.id);
         e.id = CreateRgbaTexture(texture.Width(), texture.Height(), texture.Rgba().data());

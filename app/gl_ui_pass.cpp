@@ -67,7 +67,8 @@ RadialFill RadialFillOf(FillMethod method, int origin) {
             const float starts[4] = {-kPi / 2, 0, kPi / 2, kPi};
             return {{0.5f, 0.5f}, starts[origin], 2 * kPi};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -125,12 +126,19 @@ void GlUiPass::DrawImage(const UiDraw& d) {
     float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
     Vector2 lo{0, 0}, hi{1, 1};
     switch (d.fill) {
-        case FillMethod::None: break;
+        case FillMethod::None:
+            break;
         case FillMethod::Horizontal:
-            if (d.fillOrigin == 1) lo.x = 1 - amount; else hi.x = amount;
+            if (d.fillOrigin == 1)
+                lo.x = 1 - amount;
+            else
+                hi.x = amount;
             break;
         case FillMethod::Vertical:
-            if (d.fillOrigin == 1) lo.y = 1 - amount; else hi.y = amount;
+            if (d.fillOrigin == 1)
+                lo.y = 1 - amount;
+            else
+                hi.y = amount;
             break;
         default:
             if (amount <= 0) return;

@@ -13,8 +13,8 @@
 
 namespace frontend {
 
-// Where a radial fill turns: pivot in the element's 0..1 space, the start angle and the swept range in radians
-// (counter-clockwise from +x).
+// Where a radial fill turns: pivot in the element's 0..1 space, the start angle and the swept range in
+// radians (counter-clockwise from +x).
 struct RadialFill {
     Vector2 pivot{0.5f};
     float start = 0;

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
                    "Run --frames frames at 1/60 s, then draw the last one offscreen and write it as PNG");
     app.add_option("--size", size, "Screen size in pixels, WxH (window size at start)")
         ->check(CLI::Validator(
-            [](std::string& s) { return frontend::ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 720x1280"; },
+            [](std::string& s) {
+                return frontend::ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 720x1280";
+            },
             "WxH"));
     CLI11_PARSE(app, argc, argv);
 

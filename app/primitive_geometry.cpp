@@ -10,7 +10,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 32;  // around the axis of round shapes
 constexpr int kRings = 16;     // from pole to pole of a sphere
 
-uint32_t Count(const Geometry& g) { return static_cast<uint32_t>(g.vertices.size()); }
+uint32_t Count(const Geometry& g) {
+    return static_cast<uint32_t>(g.vertices.size());
+}
 
 // Adds the quad a-b-c-d (in that order around it) with the triangles wound so that they face `normal`.
 void AddQuad(Geometry& g, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {
@@ -64,7 +66,8 @@ Geometry Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>
             Vector3 radial{std::cos(angle), 0, -std::sin(angle)};
             Vector3 p = radial * profile[r].x + Vector3{0, profile[r].y, 0};
             Vector3 n = glm::normalize(radial * normals[r].x + Vector3{0, normals[r].y, 0});
-            Vector2 uv{static_cast<float>(s) / kSegments, static_cast<float>(r) / static_cast<float>(profile.size() - 1)};
+            Vector2 uv{static_cast<float>(s) / kSegments,
+                       static_cast<float>(r) / static_cast<float>(profile.size() - 1)};
             g.vertices.push_back({p, n, uv});
         }
     }
@@ -139,7 +142,8 @@ Geometry Plane() {
     for (int z = 0; z <= kCells; ++z) {
         for (int x = 0; x <= kCells; ++x) {
             Vector3 p{static_cast<float>(x) - 5.0f, 0, static_cast<float>(z) - 5.0f};
-            g.vertices.push_back({p, {0, 1, 0}, {static_cast<float>(x) / kCells, static_cast<float>(z) / kCells}});
+            g.vertices.push_back(
+                {p, {0, 1, 0}, {static_cast<float>(x) / kCells, static_cast<float>(z) / kCells}});
         }
     }
     for (uint32_t z = 0; z < kCells; ++z) {
@@ -162,12 +166,18 @@ Geometry Quad() {
 
 Geometry BuildPrimitive(Primitive shape) {
     switch (shape) {
-        case Primitive::Cube: return Cube();
-        case Primitive::Sphere: return Sphere();
-        case Primitive::Cylinder: return Cylinder();
-        case Primitive::Capsule: return Capsule();
-        case Primitive::Plane: return Plane();
-        case Primitive::Quad: return Quad();
+        case Primitive::Cube:
+            return Cube();
+        case Primitive::Sphere:
+            return Sphere();
+        case Primitive::Cylinder:
+            return Cylinder();
+        case Primitive::Capsule:
+            return Capsule();
+        case Primitive::Plane:
+            return Plane();
+        case Primitive::Quad:
+            return Quad();
     }
     return {};
 }

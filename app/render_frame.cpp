@@ -14,8 +14,8 @@ Matrix4 ViewOf(const Vector3& position, const Quaternion& rotation) {
 
 }  // namespace
 
-CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation, float fovDegrees, float aspect,
-                             float nearPlane, float farPlane) {
+CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation, float fovDegrees,
+                             float aspect, float nearPlane, float farPlane) {
     CameraView c;
     c.position = position;
     c.rotation = rotation;
@@ -24,8 +24,8 @@ CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation
     return c;
 }
 
-CameraView OrthographicCamera(const Vector3& position, const Quaternion& rotation, float halfHeight, float aspect,
-                              float nearPlane, float farPlane) {
+CameraView OrthographicCamera(const Vector3& position, const Quaternion& rotation, float halfHeight,
+                              float aspect, float nearPlane, float farPlane) {
     CameraView c;
     c.position = position;
     c.rotation = rotation;

@@ -33,11 +33,11 @@ struct CameraView {
 };
 
 // Vertical field of view in degrees; aspect is width / height.
-CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation, float fovDegrees, float aspect,
-                             float nearPlane, float farPlane);
+CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation, float fovDegrees,
+                             float aspect, float nearPlane, float farPlane);
 // `halfHeight` is the orthographic size: half the visible height in world units.
-CameraView OrthographicCamera(const Vector3& position, const Quaternion& rotation, float halfHeight, float aspect,
-                              float nearPlane, float farPlane);
+CameraView OrthographicCamera(const Vector3& position, const Quaternion& rotation, float halfHeight,
+                              float aspect, float nearPlane, float farPlane);
 
 struct DirectionalLight {
     // The way the light travels, in world space (need not be normalised).
@@ -101,7 +101,7 @@ struct UiDraw {
     bool fillClockwise = true;
 
     std::string text;
-    float fontSize = 32;  // pixels
+    float fontSize = 32;                   // pixels
     TextAlign alignX = TextAlign::Center;  // Start is the left
     TextAlign alignY = TextAlign::Center;  // Start is the top
     bool bold = false;

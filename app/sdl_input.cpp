@@ -25,7 +25,8 @@ Vector2 SdlInputTranslator::FromTouch(float x, float y) const {
 int SdlInputTranslator::FreeFingerId() const {
     for (int id = 1;; ++id) {
         bool used = false;
-        for (const auto& [key, f] : fingers) used = used || f.pointerId == id;
+        for (const auto& [key, f] : fingers)
+            used = used || f.pointerId == id;
         if (!used) return id;
     }
 }
@@ -35,7 +36,8 @@ void SdlInputTranslator::ReleaseAll(std::vector<InputEvent>& out) {
         out.push_back({InputEvent::Type::PointerUp, kMousePointer, mousePosition});
         mouseHeld = false;
     }
-    for (const auto& [key, f] : fingers) out.push_back({InputEvent::Type::PointerUp, f.pointerId, f.position});
+    for (const auto& [key, f] : fingers)
+        out.push_back({InputEvent::Type::PointerUp, f.pointerId, f.position});
     fingers.clear();
 }
 
@@ -45,9 +47,14 @@ void SdlInputTranslator::TranslateWindow(const SDL_WindowEvent& e, std::vector<I
             ReleaseAll(out);
             out.push_back({InputEvent::Type::Focus, 0, {}, SDLK_UNKNOWN, false});
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({InputEvent::Type::Focus, 0, {}, SDLK_UNKNOWN, true}); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({InputEvent::Type::Resized}); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.push_back({InputEvent::Type::Focus, 0, {}, SDLK_UNKNOWN, true});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.push_back({InputEvent::Type::Resized});
+            break;
+        default:
+            break;
     }
 }
 
@@ -74,8 +81,12 @@ void SdlInputTranslator::TranslateTouch(const SDL_TouchFingerEvent& e, std::vect
 
 void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
     switch (event.type) {
-        case SDL_QUIT: out.push_back({InputEvent::Type::Quit}); break;
-        case SDL_WINDOWEVENT: TranslateWindow(event.window, out); break;
+        case SDL_QUIT:
+            out.push_back({InputEvent::Type::Quit});
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindow(event.window, out);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const SDL_MouseButtonEvent& b = event.button;
@@ -95,13 +106,16 @@ void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEven
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: TranslateTouch(event.tfinger, out); break;
+        case SDL_FINGERUP:
+            TranslateTouch(event.tfinger, out);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat != 0) break;  // held keys stay held; the engine needs no repeats
             out.push_back({InputEvent::Type::Key, 0, {}, event.key.keysym.sym, event.type == SDL_KEYDOWN});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

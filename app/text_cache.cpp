@@ -18,7 +18,8 @@ TextCache::TextCache(std::string regularFont, std::string boldFont)
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : entries) glDeleteTextures(1, &e.text.texture);
+    for (auto& [key, e] : entries)
+        glDeleteTextures(1, &e.text.texture);
     for (auto& [key, font] : fonts) {
         if (font != nullptr) TTF_CloseFont(font);
     }
@@ -47,7 +48,8 @@ TextTexture TextCache::Rasterise(const Key& key) {
     const int aligns[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
     TTF_SetFontWrappedAlign(font, aligns[std::clamp(lineAlign, 0, 2)]);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
     if (rendered == nullptr) return {};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);

@@ -29,8 +29,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
     if (window == nullptr) {
         error = std::string("no window (video driver '") + driver + "'): " + SDL_GetError();
         return false;
@@ -46,18 +46,27 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window);
+}
 
-bool Window::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+bool Window::SetVsync(bool on) {
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 void Window::ToggleFullscreen() {
     fullscreen = !fullscreen;
     // Desktop full screen keeps the display mode, so switching is instant and the drawable simply grows.
-    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) fullscreen = !fullscreen;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        fullscreen = !fullscreen;
 }
 
-void Window::PointSize(int& width, int& height) const { SDL_GetWindowSize(window, &width, &height); }
+void Window::PointSize(int& width, int& height) const {
+    SDL_GetWindowSize(window, &width, &height);
+}
 
-void Window::PixelSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window, &width, &height); }
+void Window::PixelSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+}
 
 }  // namespace frontend

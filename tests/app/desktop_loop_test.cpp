@@ -25,7 +25,10 @@ protected:
         EngineTest::SetUp();
         engine::sdk::SocialSdk::Get().Init(nullptr, [this](bool shown) { shownReports.push_back(shown); });
         loop = std::make_unique<frontend::DesktopLoop>(
-            *game, [this](engine::Engine&, int w, int h, frontend::RenderFrame&) { drawnSizes.push_back({w, h}); },
+            *game,
+            [this](engine::Engine&, int w, int h, frontend::RenderFrame&) {
+                drawnSizes.push_back({w, h});
+            },
             [this](engine::Engine&, const InputEvent& e) { forwarded.push_back(e); });
         frontend::DesktopOptions options;
         options.width = 240;

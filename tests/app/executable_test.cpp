@@ -23,8 +23,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     int Run(const std::string& env, const std::string& args) {
-        std::string cmd = env + " '" + std::string(TG_APP_BINARY) + "' --save-dir '" + (dir / "save").string() + "' " +
-                          args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+        std::string cmd = env + " '" + std::string(TG_APP_BINARY) + "' --save-dir '" +
+                          (dir / "save").string() + "' " + args + " > '" + (dir / "out.txt").string() +
+                          "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -46,6 +47,8 @@ TEST_F(Executable, HeadlessNeverStartsVideoWhileTheWindowDoes) {
     EXPECT_EQ(Run("SDL_VIDEODRIVER=no-such-driver", "--frames 2"), 1) << "the window path does need video";
 }
 
-TEST_F(Executable, MalformedSizeIsRefused) { EXPECT_NE(Run("", "--headless --frames 1 --size 720by1280"), 0); }
+TEST_F(Executable, MalformedSizeIsRefused) {
+    EXPECT_NE(Run("", "--headless --frames 1 --size 720by1280"), 0);
+}
 
 }  // namespace

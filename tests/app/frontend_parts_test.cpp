@@ -35,7 +35,8 @@ TEST(PrimitiveGeometry, EveryShapeIsClosedUnderItsBoundsWithUnitNormalsAndOutwar
         EXPECT_LT(glm::length(lo + c.extents), 1e-4f) << shape;
         int inward = 0;
         for (size_t i = 0; i < g.indices.size(); i += 3) {
-            ASSERT_LT(std::max({g.indices[i], g.indices[i + 1], g.indices[i + 2]}), g.vertices.size()) << shape;
+            ASSERT_LT(std::max({g.indices[i], g.indices[i + 1], g.indices[i + 2]}), g.vertices.size())
+                << shape;
             const Vertex& a = g.vertices[g.indices[i]];
             const Vertex& b = g.vertices[g.indices[i + 1]];
             const Vertex& d = g.vertices[g.indices[i + 2]];
@@ -56,10 +57,12 @@ TEST(FlipRows, ReversesRowOrderForEvenAndOddHeightsAndRefusesWrongSizes) {
     for (int height : {1, 2, 3, 4}) {
         std::vector<uint8_t> image;
         for (int y = 0; y < height; ++y) {
-            for (int b = 0; b < 2 * 4; ++b) image.push_back(static_cast<uint8_t>(y));
+            for (int b = 0; b < 2 * 4; ++b)
+                image.push_back(static_cast<uint8_t>(y));
         }
         FlipRows(image, 2, height);
-        for (int y = 0; y < height; ++y) EXPECT_EQ(image[static_cast<size_t>(y) * 8], height - 1 - y) << height;
+        for (int y = 0; y < height; ++y)
+            EXPECT_EQ(image[static_cast<size_t>(y) * 8], height - 1 - y) << height;
     }
     std::vector<uint8_t> wrong{1, 2, 3, 4, 5, 6, 7, 8};
     FlipRows(wrong, 1, 3);
@@ -75,10 +78,11 @@ TEST(ScreenSize, ParsesWidthByHeightAndRejectsEverythingElse) {
         bool ok;
         int width, height;
     };
-    const Case cases[] = {{"720x1280", true, 720, 1280}, {"1080X1920", true, 1080, 1920}, {"1x1", true, 1, 1},
-                          {"720", false, 0, 0},          {"x1280", false, 0, 0},          {"720x", false, 0, 0},
-                          {"0x100", false, 0, 0},        {"-5x100", false, 0, 0},         {"720x1280x3", false, 0, 0},
-                          {"99999x10", false, 0, 0},     {" 720x1280", false, 0, 0},      {"7a0x1280", false, 0, 0}};
+    const Case cases[] = {
+        {"720x1280", true, 720, 1280}, {"1080X1920", true, 1080, 1920}, {"1x1", true, 1, 1},
+        {"720", false, 0, 0},          {"x1280", false, 0, 0},          {"720x", false, 0, 0},
+        {"0x100", false, 0, 0},        {"-5x100", false, 0, 0},         {"720x1280x3", false, 0, 0},
+        {"99999x10", false, 0, 0},     {" 720x1280", false, 0, 0},      {"7a0x1280", false, 0, 0}};
     for (const Case& c : cases) {
         auto size = ParseScreenSize(c.text);
         ASSERT_EQ(size.has_value(), c.ok) << c.text;

@@ -35,7 +35,8 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         options.hidden = true;
-        if (!window->Open(options, error) || !renderer->Create(error) || !target->Create(kWidth, kHeight, error)) {
+        if (!window->Open(options, error) || !renderer->Create(error) ||
+            !target->Create(kWidth, kHeight, error)) {
             ready = false;
         }
     }
@@ -64,7 +65,8 @@ protected:
         f.sky = Color{0.1f, 0.1f, 0.1f, 1};
         f.hasCamera = true;
         Vector3 eye{0, 4, -8};
-        f.camera = PerspectiveCamera(eye, engine::math::LookRotation(-eye), 50, float(kWidth) / kHeight, 0.3f, 100);
+        f.camera =
+            PerspectiveCamera(eye, engine::math::LookRotation(-eye), 50, float(kWidth) / kHeight, 0.3f, 100);
         f.hasLight = true;
         f.light.direction = {0.2f, -1, 0.6f};
         return f;
@@ -90,14 +92,22 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-bool Reddish(Rgb c) { return c.r > 120 && c.g < 60 && c.b < 60; }
-bool Greenish(Rgb c) { return c.g > 120 && c.r < 60 && c.b < 60; }
-bool Bluish(Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+bool Reddish(Rgb c) {
+    return c.r > 120 && c.g < 60 && c.b < 60;
+}
+bool Greenish(Rgb c) {
+    return c.g > 120 && c.r < 60 && c.b < 60;
+}
+bool Bluish(Rgb c) {
+    return c.b > 200 && c.r < 40 && c.g < 40;
+}
 bool Near(Rgb c, Rgb want, int tolerance = 6) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
            std::abs(c.b - want.b) <= tolerance;
 }
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
+int Brightness(Rgb c) {
+    return c.r + c.g + c.b;
+}
 
 TEST_F(OffscreenRender, KnownSceneShowsSkyCubesAndUiImageWhereTheyBelong) {
     RenderFrame f = Scene();
@@ -240,21 +250,61 @@ TEST_F(OffscreenRender, FilledImagesShowOnlyTheirAmount) {
         std::vector<Probe> probes;
     };
     const std::vector<Case> cases = {
-        {"horizontal from left", FillMethod::Horizontal, 0, true, 0.5f, {{0.25f, 0.5f, true}, {0.75f, 0.5f, false}}},
-        {"horizontal from right", FillMethod::Horizontal, 1, true, 0.3f, {{0.9f, 0.5f, true}, {0.5f, 0.5f, false}}},
-        {"vertical from bottom", FillMethod::Vertical, 0, true, 0.5f, {{0.5f, 0.25f, true}, {0.5f, 0.75f, false}}},
-        {"vertical from top", FillMethod::Vertical, 1, true, 0.5f, {{0.5f, 0.75f, true}, {0.5f, 0.25f, false}}},
-        {"radial360 from top, clockwise quarter", FillMethod::Radial360, 2, true, 0.25f,
+        {"horizontal from left",
+         FillMethod::Horizontal,
+         0,
+         true,
+         0.5f,
+         {{0.25f, 0.5f, true}, {0.75f, 0.5f, false}}},
+        {"horizontal from right",
+         FillMethod::Horizontal,
+         1,
+         true,
+         0.3f,
+         {{0.9f, 0.5f, true}, {0.5f, 0.5f, false}}},
+        {"vertical from bottom",
+         FillMethod::Vertical,
+         0,
+         true,
+         0.5f,
+         {{0.5f, 0.25f, true}, {0.5f, 0.75f, false}}},
+        {"vertical from top",
+         FillMethod::Vertical,
+         1,
+         true,
+         0.5f,
+         {{0.5f, 0.75f, true}, {0.5f, 0.25f, false}}},
+        {"radial360 from top, clockwise quarter",
+         FillMethod::Radial360,
+         2,
+         true,
+         0.25f,
          {{0.75f, 0.75f, true}, {0.25f, 0.75f, false}, {0.75f, 0.25f, false}, {0.25f, 0.25f, false}}},
-        {"radial360 from bottom, counter-clockwise half", FillMethod::Radial360, 0, false, 0.5f,
+        {"radial360 from bottom, counter-clockwise half",
+         FillMethod::Radial360,
+         0,
+         false,
+         0.5f,
          {{0.75f, 0.25f, true}, {0.75f, 0.75f, true}, {0.25f, 0.5f, false}}},
         {"radial360 full", FillMethod::Radial360, 1, true, 1.0f, {{0.1f, 0.1f, true}, {0.9f, 0.5f, true}}},
         {"radial360 empty", FillMethod::Radial360, 1, true, 0.0f, {{0.5f, 0.9f, false}, {0.9f, 0.5f, false}}},
-        {"radial180 from bottom, clockwise half", FillMethod::Radial180, 0, true, 0.5f,
+        {"radial180 from bottom, clockwise half",
+         FillMethod::Radial180,
+         0,
+         true,
+         0.5f,
          {{0.2f, 0.4f, true}, {0.8f, 0.4f, false}}},
-        {"radial90 from bottom-left, clockwise", FillMethod::Radial90, 0, true, 0.5f,
+        {"radial90 from bottom-left, clockwise",
+         FillMethod::Radial90,
+         0,
+         true,
+         0.5f,
          {{0.2f, 0.8f, true}, {0.8f, 0.2f, false}}},
-        {"radial90 from bottom-left, counter-clockwise", FillMethod::Radial90, 0, false, 0.5f,
+        {"radial90 from bottom-left, counter-clockwise",
+         FillMethod::Radial90,
+         0,
+         false,
+         0.5f,
          {{0.2f, 0.8f, false}, {0.8f, 0.2f, true}}},
     };
     for (const Case& c : cases) {
@@ -289,7 +339,8 @@ TEST_F(OffscreenRender, TextIsRasterisedInsideItsRectAndAligned) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 if (Brightness(At(x, y)) < 384) continue;
-                EXPECT_TRUE(x >= 20 && x < 340 && y >= 300 && y < 380) << "ink outside the label at " << x << "," << y;
+                EXPECT_TRUE(x >= 20 && x < 340 && y >= 300 && y < 380)
+                    << "ink outside the label at " << x << "," << y;
                 sum += x;
                 ++inked;
             }

@@ -60,7 +60,8 @@ class SdlInput : public ::testing::Test {
 protected:
     std::vector<InputEvent> Feed(std::initializer_list<SDL_Event> events) {
         std::vector<InputEvent> out;
-        for (const SDL_Event& e : events) translator.Translate(e, out);
+        for (const SDL_Event& e : events)
+            translator.Translate(e, out);
         return out;
     }
     SdlInputTranslator translator;
@@ -68,8 +69,8 @@ protected:
 
 TEST_F(SdlInput, MouseIsThePrimaryFingerWithRowsCountedFromTheBottom) {
     translator.SetSizes(720, 1280, 720, 1280);
-    auto out = Feed({MouseMotion(5, 5), MouseButton(true, 100, 0), MouseMotion(110, 640), MouseButton(false, 120, 1279),
-                     MouseMotion(130, 10)});
+    auto out = Feed({MouseMotion(5, 5), MouseButton(true, 100, 0), MouseMotion(110, 640),
+                     MouseButton(false, 120, 1279), MouseMotion(130, 10)});
     ASSERT_EQ(out.size(), 3u) << "moves count only while the button is held";
     EXPECT_EQ(out[0].type, Type::PointerDown);
     EXPECT_EQ(out[0].pointerId, SdlInputTranslator::kMousePointer);
@@ -90,9 +91,11 @@ TEST_F(SdlInput, HighDpiWindowsReportDrawablePixels) {
 
 TEST_F(SdlInput, IgnoresOtherButtonsDoublePressesAndTouchCopiesOfTheMouse) {
     translator.SetSizes(720, 1280, 720, 1280);
-    auto out = Feed({MouseButton(true, 1, 1, SDL_BUTTON_RIGHT), MouseButton(true, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
-                     MouseMotion(2, 2, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
-                     MouseButton(false, 1, 1), MouseButton(true, 3, 3), MouseButton(true, 4, 4)});
+    auto out =
+        Feed({MouseButton(true, 1, 1, SDL_BUTTON_RIGHT),
+              MouseButton(true, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+              MouseMotion(2, 2, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
+              MouseButton(false, 1, 1), MouseButton(true, 3, 3), MouseButton(true, 4, 4)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].type, Type::PointerDown);
     EXPECT_EQ(out[0].position.x, 3);
@@ -108,8 +111,11 @@ TEST_F(SdlInput, TouchesAreNumberedFingersAndFreedIdsAreReused) {
         Type type;
         int id;
     };
-    const Want want[] = {{Type::PointerDown, 1}, {Type::PointerDown, 2}, {Type::PointerMove, 2},
-                         {Type::PointerUp, 1}, {Type::PointerDown, 1}};
+    const Want want[] = {{Type::PointerDown, 1},
+                         {Type::PointerDown, 2},
+                         {Type::PointerMove, 2},
+                         {Type::PointerUp, 1},
+                         {Type::PointerDown, 1}};
     ASSERT_EQ(out.size(), std::size(want)) << "an unknown finger's motion and lift mean nothing";
     for (size_t i = 0; i < out.size(); ++i) {
         EXPECT_EQ(out[i].type, want[i].type) << i;
