@@ -151,10 +151,11 @@ void GlUiPass::DrawImage(const UiDraw& d) {
 
 void GlUiPass::DrawQuad(const UiDraw& d, Vector2 lo, Vector2 hi, GLuint texture, bool radial) {
     auto at = [&](float u, float v) { return d.origin + d.axisX * u + d.axisY * v; };
-    const UiVertex quad[4] = {{at(lo.x, lo.y), {lo.x, lo.y}, {lo.x, lo.y}},
-                              {at(hi.x, lo.y), {hi.x, lo.y}, {hi.x, lo.y}},
-                              {at(lo.x, hi.y), {lo.x, hi.y}, {lo.x, hi.y}},
-                              {at(hi.x, hi.y), {hi.x, hi.y}, {hi.x, hi.y}}};
+    auto uv = [&](float u, float v) { return d.uvMin + (d.uvMax - d.uvMin) * Vector2{u, v}; };
+    const UiVertex quad[4] = {{at(lo.x, lo.y), uv(lo.x, lo.y), {lo.x, lo.y}},
+                              {at(hi.x, lo.y), uv(hi.x, lo.y), {hi.x, lo.y}},
+                              {at(lo.x, hi.y), uv(lo.x, hi.y), {lo.x, hi.y}},
+                              {at(hi.x, hi.y), uv(hi.x, hi.y), {hi.x, hi.y}}};
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
     program.Set("uColor", d.color);
@@ -188,6 +189,8 @@ void GlUiPass::DrawText(const UiDraw& d) {
     label.origin = d.origin + ux * std::round(x) + uy * std::round(y);
     label.axisX = ux * static_cast<float>(t.width);
     label.axisY = uy * static_cast<float>(t.height);
+    label.uvMin = {0, 0};
+    label.uvMax = {1, 1};
     DrawQuad(label, {0, 0}, {1, 1}, t.texture, false);
 }
 

@@ -92,6 +92,9 @@ struct UiDraw {
     Color color = Color::White();
     // None fills with the colour. Borrowed for the frame.
     const engine::Texture* texture = nullptr;
+    // The part of the texture shown (a sprite's region), texture coordinates from the bottom left.
+    Vector2 uvMin{0, 0};
+    Vector2 uvMax{1, 1};
     FillMethod fill = FillMethod::None;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial90: 0 bottom-left, 1 top-left,
     // 2 top-right, 3 bottom-right. Radial180: 0 bottom, 1 left, 2 top, 3 right. Radial360: 0 bottom,

@@ -33,11 +33,11 @@ int SdlInputTranslator::FreeFingerId() const {
 
 void SdlInputTranslator::ReleaseAll(std::vector<InputEvent>& out) {
     if (mouseHeld) {
-        out.push_back({InputEvent::Type::PointerUp, kMousePointer, mousePosition});
+        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerUp, kMousePointer, mousePosition));
         mouseHeld = false;
     }
     for (const auto& [key, f] : fingers)
-        out.push_back({InputEvent::Type::PointerUp, f.pointerId, f.position});
+        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerUp, f.pointerId, f.position));
     fingers.clear();
 }
 
@@ -45,13 +45,13 @@ void SdlInputTranslator::TranslateWindow(const SDL_WindowEvent& e, std::vector<I
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAll(out);
-            out.push_back({InputEvent::Type::Focus, 0, {}, SDLK_UNKNOWN, false});
+            out.push_back(InputEvent::Switch(InputEvent::Type::Focus, false));
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.push_back({InputEvent::Type::Focus, 0, {}, SDLK_UNKNOWN, true});
+            out.push_back(InputEvent::Switch(InputEvent::Type::Focus, true));
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            out.push_back({InputEvent::Type::Resized});
+            out.push_back(InputEvent::Of(InputEvent::Type::Resized));
             break;
         default:
             break;
@@ -66,15 +66,15 @@ void SdlInputTranslator::TranslateTouch(const SDL_TouchFingerEvent& e, std::vect
         if (it != fingers.end()) return;  // a second down for the same finger: keep the first
         int id = FreeFingerId();
         fingers.emplace(e.fingerId, Finger{id, p});
-        out.push_back({InputEvent::Type::PointerDown, id, p});
+        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerDown, id, p));
         return;
     }
     if (it == fingers.end()) return;  // moved or lifted without ever going down here
     it->second.position = p;
     if (e.type == SDL_FINGERMOTION) {
-        out.push_back({InputEvent::Type::PointerMove, it->second.pointerId, p});
+        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerMove, it->second.pointerId, p));
     } else {
-        out.push_back({InputEvent::Type::PointerUp, it->second.pointerId, p});
+        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerUp, it->second.pointerId, p));
         fingers.erase(it);
     }
 }
@@ -82,7 +82,7 @@ void SdlInputTranslator::TranslateTouch(const SDL_TouchFingerEvent& e, std::vect
 void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
     switch (event.type) {
         case SDL_QUIT:
-            out.push_back({InputEvent::Type::Quit});
+            out.push_back(InputEvent::Of(InputEvent::Type::Quit));
             break;
         case SDL_WINDOWEVENT:
             TranslateWindow(event.window, out);
@@ -95,14 +95,15 @@ void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEven
             if (down == mouseHeld) break;  // no second press without a release, no release without a press
             mouseHeld = down;
             mousePosition = FromMouse(b.x, b.y);
-            out.push_back({down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp, kMousePointer,
-                           mousePosition});
+            out.push_back(
+                InputEvent::Pointer(down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+                                    kMousePointer, mousePosition));
             break;
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
             mousePosition = FromMouse(event.motion.x, event.motion.y);
-            out.push_back({InputEvent::Type::PointerMove, kMousePointer, mousePosition});
+            out.push_back(InputEvent::Pointer(InputEvent::Type::PointerMove, kMousePointer, mousePosition));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -112,7 +113,8 @@ void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEven
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat != 0) break;  // held keys stay held; the engine needs no repeats
-            out.push_back({InputEvent::Type::Key, 0, {}, event.key.keysym.sym, event.type == SDL_KEYDOWN});
+            out.push_back(
+                InputEvent::Switch(InputEvent::Type::Key, event.type == SDL_KEYDOWN, event.key.keysym.sym));
             break;
         default:
             break;

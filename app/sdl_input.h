@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "render_frame.h"
@@ -14,13 +15,33 @@
 namespace frontend {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, Key, Focus, Resized, Quit };
+    enum class Type { PointerDown, PointerMove, PointerUp, Key, Text, Focus, Resized, Quit };
     Type type = Type::Quit;
     int pointerId = 0;
     Vector2 position{0};
     SDL_Keycode key = SDLK_UNKNOWN;
     // Key pressed (true) or released; Focus gained (true) or lost.
     bool down = false;
+    // Text: the characters typed, UTF-8.
+    std::string text;
+
+    static InputEvent Of(Type t) {
+        InputEvent e;
+        e.type = t;
+        return e;
+    }
+    static InputEvent Pointer(Type t, int id, Vector2 at) {
+        InputEvent e = Of(t);
+        e.pointerId = id;
+        e.position = at;
+        return e;
+    }
+    static InputEvent Switch(Type t, bool on, SDL_Keycode k = SDLK_UNKNOWN) {
+        InputEvent e = Of(t);
+        e.down = on;
+        e.key = k;
+        return e;
+    }
 };
 
 class SdlInputTranslator {

@@ -234,6 +234,12 @@ TEST_F(OffscreenRender, UiTextureTintAndAlpha) {
     Render(f);
     EXPECT_TRUE(Near(At(10, 50), {0, 128, 0}, 3)) << "white texel, tinted green at half alpha";
     EXPECT_TRUE(Near(At(190, 50), {0, 0, 0}, 3)) << "transparent texel";
+
+    // A sprite region: only the right (transparent) texel shows, so nothing is drawn.
+    f.ui[0].uvMin = {0.75f, 0};
+    f.ui[0].uvMax = {1, 1};
+    Render(f);
+    EXPECT_TRUE(Near(At(10, 50), {0, 0, 0}, 3)) << "region of the texture outside the sprite";
 }
 
 TEST_F(OffscreenRender, FilledImagesShowOnlyTheirAmount) {

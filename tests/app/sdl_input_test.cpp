@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 #include "sdl_input.h"
 
 namespace {
@@ -144,12 +146,17 @@ TEST_F(SdlInput, LosingFocusLiftsEveryHeldPointerWhereItWasThenReportsTheFocus) 
     EXPECT_TRUE(out[0].down);
 }
 
-TEST_F(SdlInput, KeysWithoutRepeatsResizesAndQuit) {
+TEST_F(SdlInput, KeysWithoutRepeatsTypedTextResizesAndQuit) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "7\xc3\xa9");
     auto out = Feed({Key(true, SDLK_UP), Key(true, SDLK_UP, true), Key(false, SDLK_UP), Key(true, SDLK_t),
-                     Window(SDL_WINDOWEVENT_SIZE_CHANGED), quit});
-    ASSERT_EQ(out.size(), 5u);
+                     Window(SDL_WINDOWEVENT_SIZE_CHANGED), quit, typed});
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[5].type, Type::Text);
+    EXPECT_EQ(out[5].text, "7\xc3\xa9");
     EXPECT_EQ(out[0].key, SDLK_UP);
     EXPECT_TRUE(out[0].down);
     EXPECT_EQ(out[1].key, SDLK_UP);
