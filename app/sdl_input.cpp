@@ -116,6 +116,12 @@ void SdlInputTranslator::Translate(const SDL_Event& event, std::vector<InputEven
             out.push_back(
                 InputEvent::Switch(InputEvent::Type::Key, event.type == SDL_KEYDOWN, event.key.keysym.sym));
             break;
+        case SDL_TEXTINPUT: {
+            InputEvent typed = InputEvent::Of(InputEvent::Type::Text);
+            typed.text = event.text.text;
+            out.push_back(std::move(typed));
+            break;
+        }
         default:
             break;
     }
