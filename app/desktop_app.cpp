@@ -13,6 +13,7 @@
 #include "gl_renderer.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render_world.h"
 #include "platform/sdk/social_sdk.h"
 #include "platform/time.h"
 #include "png_writer.h"
@@ -46,6 +47,7 @@ bool DesktopLoop::Open(const DesktopOptions& options, std::string& error) {
     renderer = std::make_unique<GlRenderer>();
     if (!renderer->Create(error)) return false;
     vsync = window->SetVsync(true);
+    screenRequest = game.Render().ScreenInfo().requestVersion;
     engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " +
                       window->GlRendererName());
     ApplySizes();
@@ -77,7 +79,10 @@ void DesktopLoop::Handle(const InputEvent& e) {
                 return;
             }
             if (e.key == SDLK_F11) {
-                if (e.down) window->ToggleFullscreen();
+                if (e.down) {
+                    window->ToggleFullscreen();
+                    game.Render().ScreenInfo().fullScreen = window->IsFullscreen();
+                }
                 return;
             }
             break;
@@ -85,6 +90,16 @@ void DesktopLoop::Handle(const InputEvent& e) {
             break;
     }
     if (forward) forward(game, e);
+}
+
+void DesktopLoop::FollowScreenRequests() {
+    engine::ScreenState& screen = game.Render().ScreenInfo();
+    if (screen.requestVersion == screenRequest) return;
+    screenRequest = screen.requestVersion;
+    if (screen.fullScreen != window->IsFullscreen()) window->ToggleFullscreen();
+    screen.fullScreen = window->IsFullscreen();
+    // A window keeps the size its user gave it: the engine is told the size it really has.
+    ApplySizes();
 }
 
 bool DesktopLoop::Step(float realSeconds) {
@@ -96,6 +111,7 @@ bool DesktopLoop::Step(float realSeconds) {
         Handle(e);
     if (!running) return false;
     game.Tick(realSeconds);
+    FollowScreenRequests();
     int width = 0, height = 0;
     window->PixelSize(width, height);
     RenderFrame frame;

@@ -50,6 +50,7 @@ public:
 private:
     void ApplySizes();
     void Handle(const InputEvent& e);
+    void FollowScreenRequests();
 
     engine::Engine& game;
     FrameCollector collect;
@@ -60,6 +61,7 @@ private:
     FramePacer pacer;
     bool vsync = false;
     bool running = true;
+    unsigned screenRequest = 0;  // the engine's last screen request acted on
 };
 
 // Runs the window until it closes, Escape is pressed or the game asks to quit. Returns the exit code.

@@ -7,7 +7,9 @@
 #include <CLI/CLI.hpp>
 
 #include "desktop_app.h"
+#include "engine_input_feed.h"
 #include "platform/engine.h"
+#include "scene_collector.h"
 #include "screen_size.h"
 
 namespace {
@@ -57,10 +59,14 @@ int main(int argc, char** argv) {
     config.screenWidth = screen.width;
     config.screenHeight = screen.height;
     engine::Engine game(config);
+    frontend::SceneCollector scene;
+    auto collect = [&scene](engine::Engine& g, int w, int h, frontend::RenderFrame& frame) {
+        scene.Collect(g, w, h, frame);
+    };
     if (!screenshot.empty()) {
         // The run itself stays headless and repeatable; only the picture at the end needs GL.
         game.Run(frames);
-        return frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, nullptr);
+        return frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect);
     }
     if (headless) {
         game.Run(frames);
@@ -69,5 +75,5 @@ int main(int argc, char** argv) {
     frontend::DesktopOptions options;
     options.width = screen.width;
     options.height = screen.height;
-    return frontend::RunWindowed(game, options, nullptr, nullptr);
+    return frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine);
 }
