@@ -46,7 +46,7 @@ bool DesktopLoop::Open(const DesktopOptions& options, std::string& error) {
     if (!window->Open(w, error)) return false;
     renderer = std::make_unique<GlRenderer>();
     if (!renderer->Create(error)) return false;
-    vsync = window->SetVsync(true);
+    window->SetVsync(true);
     screenRequest = game.Render().ScreenInfo().requestVersion;
     engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " +
                       window->GlRendererName());
@@ -122,7 +122,7 @@ bool DesktopLoop::Step(float realSeconds) {
 }
 
 double DesktopLoop::PaceWait(double now) {
-    double budget = FramePacer::FrameBudget(game.GetTime().targetFrameRate, vsync);
+    double budget = FramePacer::FrameBudget(game.GetTime().targetFrameRate);
     // A minimised or hidden window swaps without waiting for the display: do not spin.
     if ((SDL_GetWindowFlags(window->Handle()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
         budget = std::max(budget, 1.0 / 30.0);

@@ -59,7 +59,6 @@ private:
     std::unique_ptr<GlRenderer> renderer;
     SdlInputTranslator input;
     FramePacer pacer;
-    bool vsync = false;
     bool running = true;
     unsigned screenRequest = 0;  // the engine's last screen request acted on
 };

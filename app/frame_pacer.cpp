@@ -2,9 +2,8 @@
 
 namespace frontend {
 
-double FramePacer::FrameBudget(int targetFrameRate, bool vsync) {
-    if (targetFrameRate > 0) return 1.0 / targetFrameRate;
-    return vsync ? 0.0 : 1.0 / 60.0;
+double FramePacer::FrameBudget(int targetFrameRate) {
+    return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60);
 }
 
 double FramePacer::WaitBeforeNextFrame(double now, double budget) {

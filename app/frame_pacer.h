@@ -6,9 +6,9 @@ namespace frontend {
 
 class FramePacer {
 public:
-    // Seconds one frame should take at `targetFrameRate` (frames per second; -1 or 0 is the platform default:
-    // the display's rate through vsync when there is one, else 60). 0 means no wait at all.
-    static double FrameBudget(int targetFrameRate, bool vsync);
+    // Seconds one frame should take at `targetFrameRate` frames per second; -1 or 0 is the platform default,
+    // 60. Vsync alone is not trusted to pace: some drivers (software GL, virtual displays) never block.
+    static double FrameBudget(int targetFrameRate);
     // Seconds to wait at `now` (seconds on any steady clock) before starting the next frame.
     double WaitBeforeNextFrame(double now, double budget);
 

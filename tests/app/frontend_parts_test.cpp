@@ -93,10 +93,10 @@ TEST(ScreenSize, ParsesWidthByHeightAndRejectsEverythingElse) {
 }
 
 TEST(FramePacer, BudgetFollowsTheTargetFrameRate) {
-    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(60, true), 1.0 / 60);
-    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(30, false), 1.0 / 30);
-    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(-1, true), 0.0) << "vsync paces the platform default";
-    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(-1, false), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(60), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(30), 1.0 / 30);
+    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(-1), 1.0 / 60) << "the platform default";
+    EXPECT_DOUBLE_EQ(FramePacer::FrameBudget(0), 1.0 / 60);
 }
 
 TEST(FramePacer, WaitsOutTheRestOfEachFrameAndNeverCatchesUpAfterALateOne) {
