@@ -1,13 +1,17 @@
-// turretgrid: the game's one executable. Without a window it runs the same game headless at a fixed
-// frame time, for tests, the bot and benchmarks.
+// turretgrid: the game's one executable. With a display it opens the game window; without a window it runs
+// the same game headless at a fixed frame time, for tests, the bot and benchmarks.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "desktop_app.h"
+#include "engine_input_feed.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "scene_collector.h"
+#include "screen_size.h"
 
 namespace {
 
@@ -30,26 +34,52 @@ int main(int argc, char** argv) {
     std::string saveDir = DefaultSaveDir();
     std::string assets = "assets";
     uint32_t seed = 1;
+    std::string screenshot;
+    std::string size = "720x1280";
     app.add_flag("--headless", headless, "Run without a window at a fixed frame time of 1/60 s");
-    app.add_option("--frames", frames, "Frames to run headless before exiting")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "Frames to run headless (or before --screenshot) before exiting")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--save-dir", saveDir, "Directory for the save data, game.log and analytics");
     app.add_option("--assets", assets, "Game data folder");
     app.add_option("--seed", seed, "Seed of the game's random source");
+    app.add_option("--screenshot", screenshot,
+                   "Run --frames frames at 1/60 s, then draw the last one offscreen and write it as PNG");
+    app.add_option("--size", size, "Screen size in pixels, WxH (window size at start)")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                return frontend::ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 720x1280";
+            },
+            "WxH"));
     CLI11_PARSE(app, argc, argv);
 
+    const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
     engine::EngineConfig config;
     config.saveDir = saveDir;
     config.assetsDir = assets;
     config.seed = seed;
+    config.screenWidth = screen.width;
+    config.screenHeight = screen.height;
     engine::Engine game(config);
     std::string error;
     if (!engine::LoadBuild(assets, error)) {
         std::cerr << "turretgrid: cannot start: " << error << "\n";
         return 2;
     }
-    if (!headless) {
-        std::cerr << "This build has no window yet; running headless.\n";
+    frontend::SceneCollector scene;
+    auto collect = [&scene](engine::Engine& g, int w, int h, frontend::RenderFrame& frame) {
+        scene.Collect(g, w, h, frame);
+    };
+    if (!screenshot.empty()) {
+        // The run itself stays headless and repeatable; only the picture at the end needs GL.
+        game.Run(frames);
+        return frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect);
     }
-    game.Run(frames);
-    return 0;
+    if (headless) {
+        game.Run(frames);
+        return 0;
+    }
+    frontend::DesktopOptions options;
+    options.width = screen.width;
+    options.height = screen.height;
+    return frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine);
 }

@@ -1,0 +1,56 @@
+// Text labels rasterised with SDL2_ttf into GPU textures, cached by string, size, weight and wrap width.
+// Labels not drawn for a while are dropped. Owned by the GL renderer; needs a current GL context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "gl_api.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace frontend {
+
+struct TextTexture {
+    GLuint texture = 0;  // 0: nothing to draw
+    int width = 0;       // pixels
+    int height = 0;
+};
+
+class TextCache {
+public:
+    // Font files for the regular and the bold face. A missing file is logged once; text then draws nothing.
+    TextCache(std::string regularFont, std::string boldFont);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // White text with alpha, rows bottom-up, to be tinted when drawn. `wrapWidth` 0 means one line per '\n';
+    // `lineAlign` places wrapped lines: 0 left, 1 centre, 2 right.
+    TextTexture Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int lineAlign);
+    void EndFrame();
+    size_t Size() const { return entries.size(); }
+
+private:
+    static constexpr uint64_t kKeepFrames = 120;
+    using Key = std::tuple<std::string, int, bool, int, int>;
+    struct Entry {
+        TextTexture text;
+        uint64_t lastUsed = 0;
+    };
+    TTF_Font* Font(int pixelSize, bool bold);
+    TextTexture Rasterise(const Key& key);
+
+    std::string regularPath;
+    std::string boldPath;
+    bool ttfReady = false;
+    bool reportedMissing = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::map<Key, Entry> entries;
+    uint64_t frame = 0;
+};
+
+}  // namespace frontend
