@@ -100,6 +100,9 @@ void RoutineScheduler::ResumeAll() {
             ReleaseFrames(task);
             continue;
         }
+        // A frame or a time wait begun earlier in this same frame (from a first-frame hook or an update)
+        // counts from the next frame on, so "next frame" never means "later in this one".
+        if (task.waitFrame == time.frameCount && IsFrameWait(task.wait)) continue;
         if (WaitOver(task, dt, realDt)) Step(task);
     }
     // Routines already passed whose awaited routine ended later in this phase go on in this frame too.
@@ -116,6 +119,11 @@ void RoutineScheduler::ResumeAll() {
     }
     resuming = false;
     Compact();
+}
+
+bool RoutineScheduler::IsFrameWait(RoutineWaitKind kind) {
+    return kind == RoutineWaitKind::NextFrame || kind == RoutineWaitKind::GameSeconds ||
+           kind == RoutineWaitKind::RealSeconds;
 }
 
 bool RoutineScheduler::WaitOver(Task& task, float dt, float realDt) const {
@@ -188,6 +196,7 @@ bool RoutineScheduler::Advance(Task& task, Routine::Handle top) {
     task.seconds = promise.seconds;
     task.target = promise.target;
     task.waited = 0;
+    task.waitFrame = engine.GetTime().frameCount;
     task.targetEnded = false;
     return false;
 }

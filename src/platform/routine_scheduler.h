@@ -54,6 +54,7 @@ private:
         double waited = 0;
         uint64_t target = 0;
         SharedRoutineState* shared = nullptr;
+        int waitFrame = -1;  // frame in which the current wait began
         uint64_t startPass = 0;
         uint64_t visitedPass = 0;
         bool targetEnded = false;
@@ -66,6 +67,7 @@ private:
     bool Advance(Task& task, Routine::Handle top);
     bool Attach(Task& task, SharedRoutineState& state);
     bool WaitOver(Task& task, float dt, float realDt) const;
+    static bool IsFrameWait(RoutineWaitKind kind);
     void End(Task& task);
     void ReleaseFrames(Task& task);
     void OnHostDisabled(Behaviour& host);

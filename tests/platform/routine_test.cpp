@@ -362,3 +362,36 @@ TEST_F(RoutineTest, ASharedRoutineKeepsItsPlaceWhenStoppedAndGoesOnWhenStartedAg
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a routine from its own first frame that notes the frame it resumes in.
+class FrameNoter : public engine::Behaviour {
+public:
+    int resumedFrame = -1;
+    int timedFrame = -1;
+    void Start() override {
+        engine::StartRoutine(*this, NextFrameThenNote());
+        engine::StartRoutine(*this, ShortWaitThenNote());
+    }
+    engine::Routine NextFrameThenNote() {
+        co_await engine::NextFrame();
+        resumedFrame = engine::Time::Get().frameCount;
+    }
+    engine::Routine ShortWaitThenNote() {
+        co_await engine::WaitForSeconds(0.001f);
+        timedFrame = engine::Time::Get().frameCount;
+    }
+};
+
+TEST_F(EngineTest, WaitsBegunInAFirstFrameHookCountFromTheNextFrame) {
+    auto* noter = engine::SceneObject::Create("noter")->AddComponent<FrameNoter>();
+    Frame();  // frame 1: Start runs, both routines wait
+    EXPECT_EQ(noter->resumedFrame, -1);
+    EXPECT_EQ(noter->timedFrame, -1);
+    Frame();
+    EXPECT_EQ(noter->resumedFrame, 2);
+    EXPECT_EQ(noter->timedFrame, 2);
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ TEST_F(AnalyticsTest, PlaytimeFrom540ReachesTenMinutesAndStopsAt601) {
     AnalyticsHelper::Init();
     // Real time counts even while game time is stopped.
     game->GetTime().timeScale = 0;
-    Frames(60 * 60, 1.0f / 60.0f);
+    Frames(60 * 60 + 2, 1.0f / 60.0f);  // the count begins the frame after the first one
     EXPECT_EQ(Storage::Get().GetInt("Playtime"), 600);
     ASSERT_EQ(AnalyticsSdk::Get().Events().size(), 1u);
     EXPECT_EQ(AnalyticsSdk::Get().Events()[0].name, "Playtime:10");

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_c.h"
+#include "core/levels_controller.h"
+#include "core/scene_levels_provider.h"
+#include "persistence/save_load_system.h"
+#include "platform/canvas_group.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/haptics.h"
+#include "platform/storage.h"
+#include "platform/time.h"
+#include "platform/world.h"
+#include "scene_faders/scene_fader_contoller.h"
+#include "support/game_fixture.h"
+
+using engine::sdk::HapticPreset;
+using engine::sdk::Haptics;
+
+namespace {
+
+// Writes the game controller's events, with the frame they came in, into one journal.
+struct Journal {
+    std::vector<std::string> lines;
+    void Watch(GameC& game) {
+        game.OnInitCompleted.Subscribe([this] { Add("InitCompleted"); });
+        game.OnShowFadeUI.Subscribe([this] { Add("ShowFadeUI"); });
+        game.OnLevelStartLoading.Subscribe([this](int l) { Add("LevelStartLoading " + std::to_string(l)); });
+        game.OnLevelLoaded.Subscribe([this](int s) { Add("LevelLoaded " + std::to_string(s)); });
+        game.OnLevelEnd.Subscribe([this](bool w) { Add(std::string("LevelEnd ") + (w ? "win" : "lose")); });
+    }
+    void Add(const std::string& what) {
+        lines.push_back(std::to_string(engine::Time::Get().frameCount) + " " + what);
+    }
+};
+
+class GameFlowTest : public GameTest {
+protected:
+    GameC* Boot() {
+        if (!StartGame()) return nullptr;
+        GameC* game = game_ = GameC::Instance();
+        journal.Watch(*game);
+        return game;
+    }
+    int LevelScenes() const {
+        int n = 0;
+        for (engine::Scene* s : game->Scenes().LoadedScenes()) n += s->BuildIndex() >= 1 ? 1 : 0;
+        return n;
+    }
+    engine::CanvasGroup* Cover() const {
+        return game->GetWorld().FindObjectOfType<Quenfel::SceneFaders::SceneFaderContoller>()
+            ->GetSceneObject()
+            .GetComponent<engine::CanvasGroup>();
+    }
+    GameC* game_ = nullptr;
+    Journal journal;
+};
+
+TEST_F(GameFlowTest, StartUpRaisesInitOnceAFrameLateThenLoadsLevelOne) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(60);
+    ASSERT_GE(journal.lines.size(), 4u);
+    // Frame 1 runs GameC's first frame; the init and the first load follow one frame later.
+    EXPECT_EQ(journal.lines[0], "2 InitCompleted");
+    EXPECT_EQ(journal.lines[1], "2 ShowFadeUI");
+    EXPECT_EQ(journal.lines[2].substr(journal.lines[2].find(' ') + 1), "LevelStartLoading 1");
+    EXPECT_EQ(journal.lines[3].substr(journal.lines[3].find(' ') + 1), "LevelLoaded 1");
+    int inits = 0;
+    for (const auto& l : journal.lines) inits += l.find("InitCompleted") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(LevelScenes(), 1);
+    EXPECT_EQ(Haptics::Get().PlayCount(HapticPreset::LightImpact), 1);
+    // The record was written at the first load.
+    EXPECT_EQ(engine::Storage::Get().GetString("Data"),
+              "{\"Game\":{\"Level\":{\"Value\":1},\"Coins\":{\"Value\":0}},\"Settings\":{\"SoundEnabled\":"
+              "{\"Value\":true},\"VibrationEnabled\":{\"Value\":true}}}");
+}
+
+TEST_F(GameFlowTest, CoverTimingAndTouchBlockingOfATransition) {
+    ASSERT_NE(Boot(), nullptr);
+    Frame();
+    EXPECT_TRUE(Cover()->blocksRaycasts);  // the game starts covered
+    Frames(120);
+    EXPECT_FALSE(Cover()->blocksRaycasts);  // uncovered once the level is in
+    journal.lines.clear();
+    const float asked = engine::Time::Get().time;
+    float startedLoading = -1;
+    game_->OnLevelStartLoading.Subscribe([&](int) { startedLoading = engine::Time::Get().time; });
+    game_->RestartLevel();
+    EXPECT_TRUE(Cover()->blocksRaycasts);  // from the Show call on, not from its end
+    Frames(120);
+    EXPECT_NEAR(startedLoading - asked, 0.5f, 1.5f / 60.0f);
+    ASSERT_GE(journal.lines.size(), 3u);
+    // The unload, load and one more frame come after the cover: the level is reported a few frames later.
+    EXPECT_NE(journal.lines.back().find("LevelLoaded 1"), std::string::npos);
+    EXPECT_FALSE(Cover()->blocksRaycasts);
+    EXPECT_EQ(LevelScenes(), 1);
+}
+
+TEST_F(GameFlowTest, WinNextLevelAndLoseRestartFollowTheirPaths) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(90);
+    game_->LevelEnd(true);
+    EXPECT_EQ(Haptics::Get().PlayCount(HapticPreset::Success), 1);
+    game_->NextLevel();
+    Frames(90);
+    EXPECT_EQ(SLS::Data()->Game.Level.Value(), 2);
+    EXPECT_EQ(LevelScenes(), 1);
+    EXPECT_EQ(game->Scenes().GetSceneAt(1)->BuildIndex(), 2);
+    game_->LevelEnd(false);
+    EXPECT_EQ(Haptics::Get().PlayCount(HapticPreset::Failure), 1);
+    game_->RestartLevel();
+    Frames(90);
+    EXPECT_EQ(game->Scenes().GetSceneAt(1)->BuildIndex(), 2);
+    std::vector<std::string> names;
+    for (const auto& e : engine::sdk::AnalyticsSdk::Get().Events()) names.push_back(e.status + " " + e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"start Level_1", "complete Level_1", "start Level_2", "fail Level_2",
+                                               "start Level_2"}));
+}
+
+TEST_F(GameFlowTest, StoredLevelPastTheLastSceneLoadsTheLoopedScene) {
+    engine::Storage::Get().SetString("Data", "{\"Game\":{\"Level\":{\"Value\":5}}}");
+    ASSERT_NE(Boot(), nullptr);
+    Frames(90);
+    const int scenes = game->Scenes().SceneCountInBuildSettings() - 1;
+    const int expected = LevelsController::AdjustLevelNumber(5, scenes, 0);
+    bool sawStart = false, sawLoaded = false;
+    for (const auto& l : journal.lines) {
+        sawStart |= l.find("LevelStartLoading 5") != std::string::npos;
+        sawLoaded |= l.find("LevelLoaded " + std::to_string(expected)) != std::string::npos;
+    }
+    EXPECT_TRUE(sawStart);
+    EXPECT_TRUE(sawLoaded);
+}
+
+TEST_F(GameFlowTest, SecondLoadDuringALoadNeverHoldsTwoLevelScenes) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(90);
+    auto* provider = game->GetWorld().FindObjectOfType<SceneLevelsProvider>();
+    int reports = 0;
+    provider->OnLevelLoaded().Subscribe([&](int) { ++reports; });
+    provider->LoadLevel(1);
+    provider->LoadLevel(2);
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        EXPECT_LE(LevelScenes(), 1) << "frame " << i;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(game->Scenes().GetSceneAt(1)->BuildIndex(), 2);
+}
+
+TEST_F(EngineTest, ControllerWithoutProviderWarnsAndLoadsNothing) {
+    auto* o = engine::SceneObject::Create("levels");
+    auto* controller = o->AddComponent<LevelsController>();
+    EXPECT_TRUE(engine::Log::Contains("Провайдер не выбран! Так это не работает", engine::LogLevel::Warning));
+    EXPECT_EQ(controller->LevelsCount(), 0);
+}
+
+}  // namespace
