@@ -10,6 +10,7 @@
 #include "engine_input_feed.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
+#include "scene_faders/scene_fader_contoller.h"
 #include "scene_collector.h"
 #include "screen_size.h"
 
@@ -50,7 +51,11 @@ int main(int argc, char** argv) {
                 return frontend::ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 720x1280";
             },
             "WxH"));
+    std::string fader = "android";
+    app.add_option("--fader", fader, "Which platform's level-transition cover to use")
+        ->check(CLI::IsMember({"android", "ios"}));
     CLI11_PARSE(app, argc, argv);
+    Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
 
     const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
     engine::EngineConfig config;

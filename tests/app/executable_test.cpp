@@ -2,10 +2,17 @@
 // never starts SDL video (it succeeds with a video driver that does not exist).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/texture.h"
 
@@ -22,6 +29,18 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
+    std::string Read(const fs::path& file) const {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> Lines(const fs::path& file) const {
+        std::vector<std::string> lines;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
     int Run(const std::string& env, const std::string& args) {
         std::string cmd = env + " '" + std::string(TG_APP_BINARY) + "' --save-dir '" +
                           (dir / "save").string() + "' " + args + " > '" + (dir / "out.txt").string() +
@@ -49,6 +68,40 @@ TEST_F(Executable, HeadlessNeverStartsVideoWhileTheWindowDoes) {
 
 TEST_F(Executable, MalformedSizeIsRefused) {
     EXPECT_NE(Run("", "--headless --frames 1 --size 720by1280"), 0);
+}
+
+TEST_F(Executable, FirstHeadlessRunLeavesTheDefaultRecordOneLevelStartAndTheLogLines) {
+    ASSERT_EQ(Run("", "--headless --frames 120"), 0);
+    const auto store = nlohmann::json::parse(Read(dir / "save" / "store.json"));
+    EXPECT_EQ(store["Data"],
+              "{\"Game\":{\"Level\":{\"Value\":1},\"Coins\":{\"Value\":0}},\"Settings\":{\"SoundEnabled\":"
+              "{\"Value\":true},\"VibrationEnabled\":{\"Value\":true}}}");
+    EXPECT_TRUE(!store.contains("AH_GA_Level") || store["AH_GA_Level"] == 1);
+    const auto events = Lines(dir / "save" / "analytics.jsonl");
+    ASSERT_EQ(events.size(), 1u);
+    const auto start = nlohmann::json::parse(events[0]);
+    EXPECT_EQ(start["kind"], "progression");
+    EXPECT_EQ(start["status"], "start");
+    EXPECT_EQ(start["name"], "Level_1");
+    const auto log = Lines(dir / "save" / "game.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Analytics - Init"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Analytics - StartLevel:1"), log.end());
+
+    // A second run goes on from the stored values: same level, play time keeps counting.
+    const int playtime = store.value("Playtime", 0);
+    ASSERT_EQ(Run("", "--headless --frames 120"), 0);
+    const auto again = nlohmann::json::parse(Read(dir / "save" / "store.json"));
+    EXPECT_GT(again.value("Playtime", 0), playtime);
+    EXPECT_EQ(Lines(dir / "save" / "analytics.jsonl").size(), 2u);
+}
+
+TEST_F(Executable, BadGameDataStopsStartUpWithExitCodeTwo) {
+    fs::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "build.json") << R"({"scenes": ["scenes/main.json"]})";
+    std::ofstream(dir / "assets" / "scenes" / "main.json") << R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})";
+    EXPECT_EQ(Run("", "--headless --frames 5 --assets '" + (dir / "assets").string() + "'"), 2);
+    EXPECT_NE(Read(dir / "out.txt").find("scenes/main.json: object 'x'"), std::string::npos);
+    EXPECT_EQ(Run("", "--headless --frames 5 --assets '" + (dir / "missing").string() + "'"), 2);
 }
 
 }  // namespace
