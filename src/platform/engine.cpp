@@ -88,6 +88,7 @@ void Engine::Tick(float realSeconds) {
     render->UpdateVisibility();
     scenes->ProcessOperations();
     world->ProcessDelayedDestroys(time->time);
+    physics->EndFrame();
     world->ReclaimDestroyed();
     storage->Flush();
     input->EndFrame();

@@ -47,8 +47,8 @@ public:
 
     // One frame of `realSeconds`. Order, written once here and nowhere else:
     // time; input and UI events; first-frame hooks; fixed physics steps and trigger events; update;
-    // routines; tweens; after-update; visibility; scene operations; end of frame (delayed destroys,
-    // reclaim destroyed objects, flush storage).
+    // routines; tweens; after-update; visibility; scene operations; end of frame (delayed destroys, trigger
+    // exits of colliders destroyed this frame, reclaim destroyed objects, flush storage).
     void Tick(float realSeconds);
     // Ticks `frames` frames of `seconds` each.
     void Run(int frames, float seconds = 1.0f / 60.0f);

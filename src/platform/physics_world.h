@@ -1,17 +1,133 @@
-// Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time.
+// Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time. One per Engine.
+// Trigger rule: a pair of enabled colliders on colliding layers raises events when at least one of the two is
+// a trigger; neither needs a rigid body (bodies only move things here, there is no solid response).
 #pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/layers.h"
+#include "platform/physics_grid.h"
+#include "platform/physics_shapes.h"
+#include "platform/raycast.h"
 
 namespace engine {
 
 class Engine;
+class Collider;
+class RigidBody;
+class SceneObject;
+class Transform;
 
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(Engine& engine) : engine(engine) {}
-    void Simulate(float deltaTime) {}
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Runs as many fixed steps (Time::fixedDeltaTime, 0.02 s) as the accumulated game time holds, at most
+    // MaxStepsPerFrame; time beyond that is dropped so a slow frame never snowballs.
+    void Simulate(float deltaTime);
+    // One fixed step: bodies move, overlaps are found and enter, stay and exit go out.
+    void Step(float dt);
+    // End of frame: exits of pairs whose collider was destroyed this frame go out now, while both colliders
+    // still exist. Disabled or switched-off colliders wait for the next step.
+    void EndFrame();
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = Physics::kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    Vector3 gravity{0, -9.81f, 0};
+    // Whether rays asking for the global setting hit trigger colliders.
+    bool queriesHitTriggers = true;
+    int maxStepsPerFrame = 8;
+
+    // Collision matrix: whether colliders on layers `a` and `b` raise trigger events with each other.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+
+    int ColliderCount() const { return liveProxies; }
+    // Overlapping pairs known after the last step.
+    int PairCount() const { return static_cast<int>(pairs.size()); }
+
+    // Called by colliders and bodies.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void MarkDirty(Collider& c);
+    void Forget(Collider& c);
+    void AddBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
 
 private:
-    [[maybe_unused]] Engine& engine;
+    struct Proxy {
+        Collider* collider = nullptr;
+        Transform* transform = nullptr;
+        SceneObject* object = nullptr;
+        WorldShape shape;
+        Aabb box;
+        GridRange range;
+        unsigned version = 0;
+        uint32_t serial = 0;  // registration order, never reused: the order of events
+        uint32_t queryStamp = 0;
+        int layer = 0;
+        bool trigger = false;
+        bool alive = false;    // registered and in the grid
+        bool leaving = false;  // removed, its pairs end at the next step
+        bool moved = false;    // since the last step
+        bool dirty = false;
+    };
+    struct Pair {
+        uint32_t a, b;  // proxy indices, a registered first
+        uint64_t order;
+    };
+    enum class EventKind : unsigned char { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        uint64_t order;
+        Collider* a;
+        Collider* b;
+    };
+
+    void Sync(bool everyProxy);
+    void Refresh(uint32_t index);
+    void MarkMoved(uint32_t index);
+    void UpdatePairs();
+    void FindNewPairs(std::vector<Pair>& found);
+    void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
+    bool PairWanted(const Proxy& a, const Proxy& b) const;
+    Pair MakePair(uint32_t a, uint32_t b) const;
+    static uint64_t PairKey(uint32_t a, uint32_t b);
+    void ReleaseLeaving();
+    void Dispatch();
+    static void Deliver(EventKind kind, Collider& self, Collider& other);
+    // Calls `visit(items)` for the cells along the ray, nearest first, while the ray is within the limit
+    // that `visit` returns (the nearest hit so far).
+    template <typename Fn>
+    void WalkGrid(const Vector3& origin, const Vector3& dir, float maxDistance, Fn&& visit) const;
+    bool RayAgainst(uint32_t index, const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask,
+                    bool hitTriggers, RayShapeHit& best, uint32_t& bestIndex);
+
+    Engine& engine;
+    PhysicsGrid grid;
+    std::vector<Proxy> proxies;
+    std::vector<uint32_t> freeProxies;
+    std::vector<uint32_t> movedList;
+    std::vector<uint32_t> leavingList;
+    std::vector<Pair> pairs;  // sorted by `order`
+    std::unordered_set<uint64_t> pairSet;
+    std::vector<Pair> scratchPairs;
+    std::vector<Event> events;
+    std::vector<RigidBody*> bodies;
+    uint32_t layerMatrix[LayerMask::kLayerCount];
+    uint32_t nextSerial = 1;
+    uint32_t queryStamp = 0;
+    uint64_t seenTransformChanges = 0;
+    double accumulator = 0;
+    int liveProxies = 0;
+    bool dispatching = false;
 };
 
 }  // namespace engine

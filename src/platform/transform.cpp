@@ -8,14 +8,18 @@
 
 namespace engine {
 
+static uint64_t anyTransformChanges = 0;
+
 void Transform::MarkWorldDirty() {
     ++version;
+    ++anyTransformChanges;
     worldDirty = true;
     for (Transform* c : children) c->MarkWorldDirty();
     OnTransformChanged();
 }
 
 unsigned Transform::WorldVersion() const { return version; }
+uint64_t Transform::ChangeCount() { return anyTransformChanges; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;

@@ -2,6 +2,7 @@
 // World values are cached and recomputed lazily when this transform or one above it changes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -69,6 +70,8 @@ public:
 
     // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
     unsigned WorldVersion() const;
+    // Bumped with every WorldVersion of any transform: queries skip re-reading poses when it has not moved.
+    static uint64_t ChangeCount();
 
 protected:
     virtual void OnTransformChanged() {}

@@ -1,0 +1,127 @@
+#include "platform/physics_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Cell coordinates are clamped so that every key fits 21 bits per axis (far beyond any level).
+constexpr int kCoordLimit = (1 << 20) - 1;
+
+int ToCell(float v, float inv) {
+    const float c = std::floor(v * inv);
+    if (!(c > -kCoordLimit)) return -kCoordLimit;  // also catches NaN
+    if (c > kCoordLimit) return kCoordLimit;
+    return static_cast<int>(c);
+}
+
+void EraseItem(std::vector<uint32_t>& list, uint32_t item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+}  // namespace
+
+PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {
+    slotKeys.assign(1024, 0);
+    slotCells.assign(1024, -1);
+}
+
+glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
+    return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
+}
+
+GridRange PhysicsGrid::RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
+
+uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
+    const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };
+    return pack(c.x) | pack(c.y) << 21 | pack(c.z) << 42;
+}
+
+uint64_t PhysicsGrid::Hash(uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return key;
+}
+
+int32_t PhysicsGrid::Find(uint64_t key) const {
+    const size_t mask = slotKeys.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        if (slotCells[i] < 0) return -1;
+        if (slotKeys[i] == key) return slotCells[i];
+    }
+}
+
+const std::vector<uint32_t>* PhysicsGrid::Cell(const glm::ivec3& c) const {
+    const int32_t index = Find(Key(c));
+    return index < 0 ? nullptr : &cells[static_cast<size_t>(index)];
+}
+
+void PhysicsGrid::Grow() {
+    std::vector<uint64_t> keys(slotKeys.size() * 2, 0);
+    std::vector<int32_t> indices(slotKeys.size() * 2, -1);
+    const size_t mask = keys.size() - 1;
+    for (size_t s = 0; s < slotKeys.size(); ++s) {
+        if (slotCells[s] < 0) continue;
+        size_t i = Hash(slotKeys[s]) & mask;
+        while (indices[i] >= 0) i = (i + 1) & mask;
+        keys[i] = slotKeys[s];
+        indices[i] = slotCells[s];
+    }
+    slotKeys.swap(keys);
+    slotCells.swap(indices);
+}
+
+std::vector<uint32_t>& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
+    const uint64_t key = Key(c);
+    const size_t mask = slotKeys.size() - 1;
+    size_t i = Hash(key) & mask;
+    for (; slotCells[i] >= 0; i = (i + 1) & mask) {
+        if (slotKeys[i] == key) return cells[static_cast<size_t>(slotCells[i])];
+    }
+    // Cells are never removed: a level reuses the same area over and over.
+    if ((cells.size() + 1) * 2 > slotKeys.size()) {
+        Grow();
+        return FindOrAdd(c);
+    }
+    slotKeys[i] = key;
+    slotCells[i] = static_cast<int32_t>(cells.size());
+    cells.emplace_back();
+    if (cells.size() == 1) {
+        used = {c, c};
+    } else {
+        used.lo = glm::min(used.lo, c);
+        used.hi = glm::max(used.hi, c);
+    }
+    return cells.back();
+}
+
+void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {
+    if (IsOversized(r)) {
+        oversized.push_back(item);
+        return;
+    }
+    for (int z = r.lo.z; z <= r.hi.z; ++z)
+        for (int y = r.lo.y; y <= r.hi.y; ++y)
+            for (int x = r.lo.x; x <= r.hi.x; ++x) FindOrAdd({x, y, z}).push_back(item);
+}
+
+void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
+    if (IsOversized(r)) {
+        EraseItem(oversized, item);
+        return;
+    }
+    for (int z = r.lo.z; z <= r.hi.z; ++z)
+        for (int y = r.lo.y; y <= r.hi.y; ++y)
+            for (int x = r.lo.x; x <= r.hi.x; ++x) {
+                const int32_t index = Find(Key({x, y, z}));
+                if (index >= 0) EraseItem(cells[static_cast<size_t>(index)], item);
+            }
+}
+
+}  // namespace engine
