@@ -2,6 +2,8 @@
 // trigger. A collider takes part in physics while it is enabled on an active object; owned by its object.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/physics_shapes.h"
@@ -31,6 +33,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnValidate() override;
+    // Colliders only raise trigger events; the behaviours beside them receive them.
+    void OnTriggerEnter(Collider&) final {}
+    void OnTriggerStay(Collider&) final {}
+    void OnTriggerExit(Collider&) final {}
 
 protected:
     Collider() = default;
@@ -42,8 +48,12 @@ private:
     friend class PhysicsWorld;
     Vector3 center{0};
     bool isTrigger = false;
-    PhysicsWorld* world = nullptr;  // set while registered
-    int proxy = -1;
+    PhysicsWorld* world = nullptr;  // the world it registers with, kept after leaving
+    int proxy = -1;                 // while registered
+    int leavingProxies = 0;         // proxies of ours whose pairs still wait for their exits
+    // The behaviours on this collider's object that may take trigger events, as of receiversVersion.
+    std::vector<Behaviour*> receivers;
+    unsigned receiversVersion = 0;
 };
 
 class BoxCollider : public Collider {

@@ -27,8 +27,7 @@ void EraseItem(std::vector<uint32_t>& list, uint32_t item) {
 }  // namespace
 
 PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {
-    slotKeys.assign(1024, 0);
-    slotCells.assign(1024, -1);
+    slots.assign(1024, Slot{});
 }
 
 glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
@@ -50,10 +49,10 @@ uint64_t PhysicsGrid::Hash(uint64_t key) {
 }
 
 int32_t PhysicsGrid::Find(uint64_t key) const {
-    const size_t mask = slotKeys.size() - 1;
+    const size_t mask = slots.size() - 1;
     for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-        if (slotCells[i] < 0) return -1;
-        if (slotKeys[i] == key) return slotCells[i];
+        if (slots[i].cell < 0) return -1;
+        if (slots[i].key == key) return slots[i].cell;
     }
 }
 
@@ -63,34 +62,30 @@ const std::vector<uint32_t>* PhysicsGrid::Cell(const glm::ivec3& c) const {
 }
 
 void PhysicsGrid::Grow() {
-    std::vector<uint64_t> keys(slotKeys.size() * 2, 0);
-    std::vector<int32_t> indices(slotKeys.size() * 2, -1);
-    const size_t mask = keys.size() - 1;
-    for (size_t s = 0; s < slotKeys.size(); ++s) {
-        if (slotCells[s] < 0) continue;
-        size_t i = Hash(slotKeys[s]) & mask;
-        while (indices[i] >= 0) i = (i + 1) & mask;
-        keys[i] = slotKeys[s];
-        indices[i] = slotCells[s];
+    std::vector<Slot> grown(slots.size() * 2);
+    const size_t mask = grown.size() - 1;
+    for (const Slot& s : slots) {
+        if (s.cell < 0) continue;
+        size_t i = Hash(s.key) & mask;
+        while (grown[i].cell >= 0) i = (i + 1) & mask;
+        grown[i] = s;
     }
-    slotKeys.swap(keys);
-    slotCells.swap(indices);
+    slots.swap(grown);
 }
 
 std::vector<uint32_t>& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
     const uint64_t key = Key(c);
-    const size_t mask = slotKeys.size() - 1;
+    const size_t mask = slots.size() - 1;
     size_t i = Hash(key) & mask;
-    for (; slotCells[i] >= 0; i = (i + 1) & mask) {
-        if (slotKeys[i] == key) return cells[static_cast<size_t>(slotCells[i])];
+    for (; slots[i].cell >= 0; i = (i + 1) & mask) {
+        if (slots[i].key == key) return cells[static_cast<size_t>(slots[i].cell)];
     }
     // Cells are never removed: a level reuses the same area over and over.
-    if ((cells.size() + 1) * 2 > slotKeys.size()) {
+    if ((cells.size() + 1) * 2 > slots.size()) {
         Grow();
         return FindOrAdd(c);
     }
-    slotKeys[i] = key;
-    slotCells[i] = static_cast<int32_t>(cells.size());
+    slots[i] = {key, static_cast<int32_t>(cells.size())};
     cells.emplace_back();
     if (cells.size() == 1) {
         used = {c, c};

@@ -60,8 +60,11 @@ private:
     float cellSize;
     float invCellSize;
     // Open addressing, linear probing; a slot holds a key and the index of its cell (-1: empty).
-    std::vector<uint64_t> slotKeys;
-    std::vector<int32_t> slotCells;
+    struct Slot {
+        uint64_t key = 0;
+        int32_t cell = -1;
+    };
+    std::vector<Slot> slots;
     std::vector<std::vector<uint32_t>> cells;
     std::vector<uint32_t> oversized;
     GridRange used;

@@ -64,7 +64,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
-    p.layer = p.object->GetLayer();
+    p.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
     p.alive = true;
     c.world = this;
     c.proxy = static_cast<int>(index);
@@ -72,6 +72,8 @@ void PhysicsWorld::Add(Collider& c) {
     p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
     p.version = p.transform->WorldVersion();
     p.trigger = c.isTrigger;
+    p.hasReceivers = RefreshReceivers(c);
+    p.componentsVersion = p.object->ComponentsVersion();
     p.box = p.shape.Bounds();
     p.range = grid.RangeOf(p.box);
     grid.Insert(index, p.range);
@@ -87,17 +89,38 @@ void PhysicsWorld::Remove(Collider& c) {
     p.leaving = true;
     leavingList.push_back(index);
     c.proxy = -1;
+    ++c.leavingProxies;
     --liveProxies;
 }
 
 void PhysicsWorld::Forget(Collider& c) {
-    Remove(c);
-    for (uint32_t index : leavingList) {
-        if (proxies[index].collider == &c) proxies[index].collider = nullptr;
+    // Only engine teardown destroys a registered collider (everywhere else its disable hook ran first): there
+    // is nobody left to tell, so the proxy just goes.
+    if (c.proxy >= 0) {
+        const auto index = static_cast<uint32_t>(c.proxy);
+        grid.Remove(index, proxies[index].range);
+        proxies[index].alive = false;
+        proxies[index].collider = nullptr;
+        leavingList.push_back(index);
+        proxies[index].leaving = true;
+        c.proxy = -1;
+        --liveProxies;
+    }
+    if (c.leavingProxies > 0) {
+        for (uint32_t index : leavingList) {
+            if (proxies[index].collider == &c) proxies[index].collider = nullptr;
+        }
+        c.leavingProxies = 0;
     }
     for (Event& e : events) {
         if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
     }
+}
+
+void PhysicsWorld::ReleaseProxy(uint32_t index) {
+    if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
+    proxies[index] = Proxy{};
+    freeProxies.push_back(index);
 }
 
 void PhysicsWorld::MarkDirty(Collider& c) {
@@ -143,10 +166,16 @@ void PhysicsWorld::Sync(bool everyProxy) {
         Proxy& p = proxies[i];
         if (!p.alive) continue;
         if (p.transform->WorldVersion() != p.version) Refresh(i);
+        if (!everyProxy) continue;
         // Layers change without telling anyone; the step reads them back every time.
-        if (everyProxy && p.object->GetLayer() != p.layer) {
-            p.layer = p.object->GetLayer();
+        const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
+        if (layer != p.layer) {
+            p.layer = layer;
             MarkMoved(i);
+        }
+        if (p.componentsVersion != p.object->ComponentsVersion()) {
+            p.hasReceivers = RefreshReceivers(*p.collider);
+            p.componentsVersion = p.object->ComponentsVersion();
         }
     }
 }
@@ -183,9 +212,10 @@ bool PhysicsWorld::PairWanted(const Proxy& a, const Proxy& b) const {
     return (a.trigger || b.trigger) && a.object != b.object && (layerMatrix[a.layer & 31] >> (b.layer & 31) & 1u);
 }
 
-uint64_t PhysicsWorld::PairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return static_cast<uint64_t>(a) << 32 | b;
+void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
+    Proxy& p = proxies[index];
+    partnerLinks.push_back({partner, p.partners});
+    p.partners = static_cast<uint32_t>(partnerLinks.size() - 1);
 }
 
 PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
@@ -205,24 +235,31 @@ void PhysicsWorld::UpdatePairs() {
             ends = !(PairWanted(a, b) && a.box.Overlaps(b.box) && ShapesOverlap(a.shape, b.shape));
         }
         if (ends) {
-            pairSet.erase(PairKey(pair.a, pair.b));
-            if (a.collider != nullptr && b.collider != nullptr) {
+            if (a.collider != nullptr && b.collider != nullptr && (a.hasReceivers || b.hasReceivers)) {
                 events.push_back({EventKind::Exit, pair.order, a.collider, b.collider});
             }
             continue;
         }
-        events.push_back({EventKind::Stay, pair.order, a.collider, b.collider});
+        // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
+        if (a.hasReceivers || b.hasReceivers) events.push_back({EventKind::Stay, pair.order, a.collider, b.collider});
         pairs[kept++] = pair;
+        // Moved colliders look for new partners next; they must know the ones they already have.
+        if (a.moved) LinkPartner(pair.a, pair.b);
+        if (b.moved) LinkPartner(pair.b, pair.a);
     }
     pairs.resize(kept);
 
     scratchPairs.clear();
     FindNewPairs(scratchPairs);
+    for (uint32_t index : movedList) proxies[index].partners = UINT32_MAX;
+    partnerLinks.clear();
     if (scratchPairs.empty()) return;
     std::sort(scratchPairs.begin(), scratchPairs.end(), [](const Pair& x, const Pair& y) { return x.order < y.order; });
     const size_t oldEvents = events.size();
     for (const Pair& pair : scratchPairs) {
-        events.push_back({EventKind::Enter, pair.order, proxies[pair.a].collider, proxies[pair.b].collider});
+        const Proxy& a = proxies[pair.a];
+        const Proxy& b = proxies[pair.b];
+        if (a.hasReceivers || b.hasReceivers) events.push_back({EventKind::Enter, pair.order, a.collider, b.collider});
     }
     const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
     std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(), byOrder);
@@ -255,17 +292,15 @@ void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& fo
     if (!b.alive || (b.moved && ib < ia)) return;
     const Proxy& a = proxies[ia];
     if (!PairWanted(a, b) || !a.box.Overlaps(b.box)) return;
-    const uint64_t key = PairKey(ia, ib);
-    if (pairSet.count(key) != 0 || !ShapesOverlap(a.shape, b.shape)) return;
-    pairSet.insert(key);
+    for (uint32_t link = a.partners; link != UINT32_MAX; link = partnerLinks[link].next) {
+        if (partnerLinks[link].partner == ib) return;
+    }
+    if (!ShapesOverlap(a.shape, b.shape)) return;
     found.push_back(MakePair(ia, ib));
 }
 
 void PhysicsWorld::ReleaseLeaving() {
-    for (uint32_t index : leavingList) {
-        proxies[index] = Proxy{};
-        freeProxies.push_back(index);
-    }
+    for (uint32_t index : leavingList) ReleaseProxy(index);
     leavingList.clear();
 }
 
@@ -281,7 +316,6 @@ void PhysicsWorld::EndFrame() {
         size_t kept = 0;
         for (const Pair& pair : pairs) {
             if (destroyed(pair.a) || destroyed(pair.b)) {
-                pairSet.erase(PairKey(pair.a, pair.b));
                 const Collider* a = proxies[pair.a].collider;
                 const Collider* b = proxies[pair.b].collider;
                 if (a != nullptr && b != nullptr) {
@@ -294,10 +328,7 @@ void PhysicsWorld::EndFrame() {
         pairs.resize(kept);
         auto stay = std::stable_partition(leavingList.begin(), leavingList.end(),
                                           [&](uint32_t index) { return !destroyed(index); });
-        for (auto it = stay; it != leavingList.end(); ++it) {
-            proxies[*it] = Proxy{};
-            freeProxies.push_back(*it);
-        }
+        for (auto it = stay; it != leavingList.end(); ++it) ReleaseProxy(*it);
         leavingList.erase(stay, leavingList.end());
         Dispatch();
     }
@@ -316,14 +347,28 @@ void PhysicsWorld::Dispatch() {
     events.clear();
 }
 
+bool PhysicsWorld::RefreshReceivers(Collider& self) {
+    const SceneObject& o = self.GetSceneObject();
+    if (self.receiversVersion == o.ComponentsVersion()) return !self.receivers.empty();
+    // Rebuilt whenever the object's components change, so no entry outlives its component.
+    self.receivers.clear();
+    for (const auto& c : o.Components()) {
+        if (dynamic_cast<Collider*>(c.get()) != nullptr || dynamic_cast<RigidBody*>(c.get()) != nullptr) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) self.receivers.push_back(b);
+    }
+    self.receiversVersion = o.ComponentsVersion();
+    return !self.receivers.empty();
+}
+
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
+    if (!RefreshReceivers(self)) return;
     SceneObject& o = self.GetSceneObject();
     if (!o.ActiveInHierarchy()) return;
-    const auto& components = o.Components();
-    // Index 0 is always the object's Transform. Handlers may add components: re-read the size every time.
-    for (size_t i = 1; i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
-        if (b == nullptr || !b->IsActiveAndEnabled()) continue;
+    // Handlers may add components (they wait for the next event) or destroy them (skipped from then on).
+    const size_t n = self.receivers.size();
+    for (size_t i = 0; i < n && i < self.receivers.size(); ++i) {
+        Behaviour* b = self.receivers[i];
+        if (!b->IsEnabled() || b->IsDestroyed()) continue;
         switch (kind) {
             case EventKind::Enter: b->OnTriggerEnter(other); break;
             case EventKind::Stay: b->OnTriggerStay(other); break;

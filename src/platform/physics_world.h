@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/layers.h"
@@ -62,22 +61,25 @@ public:
     void RemoveBody(RigidBody& b);
 
 private:
-    struct Proxy {
-        Collider* collider = nullptr;
-        Transform* transform = nullptr;
-        SceneObject* object = nullptr;
-        WorldShape shape;
+    // What the broadphase reads of a candidate sits in the first cache line.
+    struct alignas(64) Proxy {
         Aabb box;
-        GridRange range;
-        unsigned version = 0;
-        uint32_t serial = 0;  // registration order, never reused: the order of events
+        SceneObject* object = nullptr;
         uint32_t queryStamp = 0;
-        int layer = 0;
+        uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
+        uint32_t serial = 0;             // registration order, never reused: the order of events
+        uint8_t layer = 0;
         bool trigger = false;
-        bool alive = false;    // registered and in the grid
-        bool leaving = false;  // removed, its pairs end at the next step
-        bool moved = false;    // since the last step
-        bool dirty = false;
+        bool alive = false;         // registered and in the grid
+        bool leaving = false;       // removed, its pairs end at the next step
+        bool moved = false;         // since the last step
+        bool hasReceivers = false;  // some behaviour on the object may take trigger events
+        Transform* transform = nullptr;
+        unsigned version = 0;
+        unsigned componentsVersion = 0;
+        Collider* collider = nullptr;
+        WorldShape shape;
+        GridRange range;
     };
     struct Pair {
         uint32_t a, b;  // proxy indices, a registered first
@@ -99,10 +101,13 @@ private:
     void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
     bool PairWanted(const Proxy& a, const Proxy& b) const;
     Pair MakePair(uint32_t a, uint32_t b) const;
-    static uint64_t PairKey(uint32_t a, uint32_t b);
+    void LinkPartner(uint32_t index, uint32_t partner);
+    void ReleaseProxy(uint32_t index);
     void ReleaseLeaving();
     void Dispatch();
     static void Deliver(EventKind kind, Collider& self, Collider& other);
+    // Rebuilds the collider's list of behaviours that take its events when its object's components changed.
+    static bool RefreshReceivers(Collider& c);
     // Calls `visit(items)` for the cells along the ray, nearest first, while the ray is within the limit
     // that `visit` returns (the nearest hit so far).
     template <typename Fn>
@@ -117,7 +122,11 @@ private:
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> leavingList;
     std::vector<Pair> pairs;  // sorted by `order`
-    std::unordered_set<uint64_t> pairSet;
+    struct PartnerLink {
+        uint32_t partner;
+        uint32_t next;
+    };
+    std::vector<PartnerLink> partnerLinks;
     std::vector<Pair> scratchPairs;
     std::vector<Event> events;
     std::vector<RigidBody*> bodies;

@@ -41,6 +41,9 @@ public:
     void Reflect(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnTriggerEnter(Collider&) final {}
+    void OnTriggerStay(Collider&) final {}
+    void OnTriggerExit(Collider&) final {}
 
 private:
     float mass = 1;

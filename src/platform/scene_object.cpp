@@ -44,6 +44,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
     components.push_back(std::move(c));
+    ++componentsVersion;
     Engine::Current().GetWorld().OnAttached(*raw);
     return raw;
 }

@@ -109,6 +109,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Changes whenever the component list gains or loses an entry (caches of "my components" check it).
+    unsigned ComponentsVersion() const { return componentsVersion; }
 
 private:
     friend class World;
@@ -128,6 +130,7 @@ private:
     size_t worldSlot = 0;  // index in the World's object list
     Transform* transform = nullptr;
     std::vector<std::unique_ptr<Component>> components;
+    unsigned componentsVersion = 1;
 };
 
 template <typename T>

@@ -18,7 +18,6 @@ void Transform::MarkWorldDirty() {
     OnTransformChanged();
 }
 
-unsigned Transform::WorldVersion() const { return version; }
 uint64_t Transform::ChangeCount() { return anyTransformChanges; }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -69,7 +69,7 @@ public:
     Transform* Root();
 
     // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
-    unsigned WorldVersion() const;
+    unsigned WorldVersion() const { return version; }
     // Bumped with every WorldVersion of any transform: queries skip re-reading poses when it has not moved.
     static uint64_t ChangeCount();
 

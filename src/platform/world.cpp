@@ -293,6 +293,7 @@ void World::ReclaimDestroyed() {
         if (o->IsDestroyed()) continue;
         auto& cs = o->components;
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->IsDestroyed(); }), cs.end());
+        ++o->componentsVersion;
     }
     withDeadComponents.clear();
     if (!graveyard.empty()) {

@@ -1,0 +1,363 @@
+// Trigger pair steps and ray casts: our PhysicsWorld beside Bullet's collision world and a bare uniform grid
+// written here, on the same scenes: unit boxes scattered on a 200 x 200 plane, every box a trigger, the first
+// 10% of them moving each step; rays of length 50 from random points on the plane.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/collider.h"
+#include "platform/engine.h"
+#include "platform/physics_world.h"
+#include "platform/raycast.h"
+#include "platform/scene_object.h"
+
+#ifdef TG_HAVE_BULLET
+#include <btBulletCollisionCommon.h>
+#endif
+
+namespace {
+
+constexpr float kPlane = 200.0f;
+constexpr float kStep = 0.02f;
+constexpr int kRays = 1000;
+constexpr float kRayLength = 50.0f;
+
+struct Scene {
+    std::vector<engine::Vector3> positions;
+    std::vector<engine::Vector3> velocities;  // zero for the 90% that stand still
+    int moving = 0;
+};
+
+Scene MakeScene(int count) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> coord(0.5f, kPlane - 0.5f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    Scene s;
+    s.moving = count / 10;
+    for (int i = 0; i < count; ++i) {
+        s.positions.push_back({coord(rng), 0.5f, coord(rng)});
+        const float a = angle(rng);
+        s.velocities.push_back(i < s.moving ? engine::Vector3{std::cos(a), 0, std::sin(a)} * 2.0f : engine::Vector3{0});
+    }
+    return s;
+}
+
+// Moves the moving boxes one step, bouncing off the plane's edges.
+void Advance(Scene& s) {
+    for (int i = 0; i < s.moving; ++i) {
+        engine::Vector3& p = s.positions[static_cast<size_t>(i)];
+        engine::Vector3& v = s.velocities[static_cast<size_t>(i)];
+        p += v * kStep;
+        if (p.x < 0.5f || p.x > kPlane - 0.5f) v.x = -v.x;
+        if (p.z < 0.5f || p.z > kPlane - 0.5f) v.z = -v.z;
+    }
+}
+
+struct Ray {
+    engine::Vector3 origin;
+    engine::Vector3 direction;
+};
+
+std::vector<Ray> MakeRays() {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(0.0f, kPlane);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::vector<Ray> rays;
+    for (int i = 0; i < kRays; ++i) {
+        const float a = angle(rng);
+        rays.push_back({{coord(rng), 0.5f, coord(rng)}, {std::cos(a), 0, std::sin(a)}});
+    }
+    return rays;
+}
+
+// ---- ours ------------------------------------------------------------------------------------------------
+
+struct OurScene {
+    std::unique_ptr<engine::Engine> engine;
+    std::vector<engine::Transform*> transforms;
+};
+
+OurScene BuildOurs(const Scene& s) {
+    engine::EngineConfig config;
+    config.logToStderr = false;
+    OurScene o{std::make_unique<engine::Engine>(config), {}};
+    for (const auto& p : s.positions) {
+        engine::SceneObject* obj = engine::SceneObject::Create("Box");
+        obj->GetTransform().SetPosition(p);
+        obj->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+        o.transforms.push_back(&obj->GetTransform());
+    }
+    o.engine->Physics().Step(kStep);  // first step: everything enters
+    return o;
+}
+
+void BM_PairStep_Ours(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    OurScene o = BuildOurs(s);
+    engine::PhysicsWorld& physics = o.engine->Physics();
+    for (auto _ : state) {
+        Advance(s);
+        for (int i = 0; i < s.moving; ++i) o.transforms[static_cast<size_t>(i)]->SetPosition(s.positions[static_cast<size_t>(i)]);
+        physics.Step(kStep);
+    }
+    state.counters["pairs"] = physics.PairCount();
+}
+
+void BM_Raycast_Ours(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    OurScene o = BuildOurs(s);
+    const auto rays = MakeRays();
+    engine::PhysicsWorld& physics = o.engine->Physics();
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Ray& r : rays) {
+            engine::RaycastHit hit;
+            hits += physics.Raycast(r.origin, r.direction, hit, kRayLength) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- bare grid over plain structs --------------------------------------------------------------------------
+
+// The least a grid can do: axis-aligned boxes in a dense 2D array of cells, no objects, no events.
+struct BareGrid {
+    static constexpr float kCell = 2.0f;
+    static constexpr int kCells = static_cast<int>(kPlane / kCell) + 1;
+    struct Box {
+        float minX, minZ, maxX, maxZ, minY, maxY;
+        int cx0, cz0, cx1, cz1;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kCells * kCells);
+    std::vector<uint32_t> stamp;
+    uint32_t query = 0;
+    size_t pairs = 0;
+
+    static int CellOf(float v) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, kCells - 1); }
+    void Place(int i, const engine::Vector3& p, bool fresh) {
+        Box& b = boxes[static_cast<size_t>(i)];
+        b = {p.x - 0.5f, p.z - 0.5f, p.x + 0.5f, p.z + 0.5f, p.y - 0.5f, p.y + 0.5f, b.cx0, b.cz0, b.cx1, b.cz1};
+        const int cx0 = CellOf(b.minX), cz0 = CellOf(b.minZ), cx1 = CellOf(b.maxX), cz1 = CellOf(b.maxZ);
+        if (!fresh && cx0 == b.cx0 && cz0 == b.cz0 && cx1 == b.cx1 && cz1 == b.cz1) return;
+        if (!fresh) {
+            for (int z = b.cz0; z <= b.cz1; ++z)
+                for (int x = b.cx0; x <= b.cx1; ++x) {
+                    auto& c = cells[static_cast<size_t>(z * kCells + x)];
+                    c.erase(std::find(c.begin(), c.end(), i));
+                }
+        }
+        b.cx0 = cx0, b.cz0 = cz0, b.cx1 = cx1, b.cz1 = cz1;
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) cells[static_cast<size_t>(z * kCells + x)].push_back(i);
+    }
+    explicit BareGrid(const Scene& s) : boxes(s.positions.size()), stamp(s.positions.size(), 0) {
+        for (size_t i = 0; i < s.positions.size(); ++i) Place(static_cast<int>(i), s.positions[i], true);
+    }
+    static bool Overlap(const Box& a, const Box& b) {
+        return a.minX < b.maxX && b.minX < a.maxX && a.minZ < b.maxZ && b.minZ < a.maxZ && a.minY < b.maxY &&
+               b.minY < a.maxY;
+    }
+    // Every overlapping pair, from scratch.
+    size_t AllPairs() {
+        size_t n = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) n += PairsOf(static_cast<int>(i), true);
+        return n;
+    }
+    // Pairs of box i; with `higherOnly` each pair is counted once over a full sweep.
+    size_t PairsOf(int i, bool higherOnly) {
+        const Box& a = boxes[static_cast<size_t>(i)];
+        ++query;
+        size_t n = 0;
+        for (int z = a.cz0; z <= a.cz1; ++z)
+            for (int x = a.cx0; x <= a.cx1; ++x)
+                for (int j : cells[static_cast<size_t>(z * kCells + x)]) {
+                    if (j == i || (higherOnly && j < i) || stamp[static_cast<size_t>(j)] == query) continue;
+                    stamp[static_cast<size_t>(j)] = query;
+                    n += Overlap(a, boxes[static_cast<size_t>(j)]) ? 1 : 0;
+                }
+        return n;
+    }
+    bool Raycast(const Ray& r, float maxDistance, float& best) const;
+};
+
+bool BareGrid::Raycast(const Ray& r, float maxDistance, float& best) const {
+    int cx = CellOf(r.origin.x), cz = CellOf(r.origin.z);
+    const int sx = r.direction.x > 0 ? 1 : -1, sz = r.direction.z > 0 ? 1 : -1;
+    const float dx = std::fabs(r.direction.x) > 1e-9f ? r.direction.x : 1e-9f;
+    const float dz = std::fabs(r.direction.z) > 1e-9f ? r.direction.z : 1e-9f;
+    float tx = ((cx + (sx > 0)) * kCell - r.origin.x) / dx, tz = ((cz + (sz > 0)) * kCell - r.origin.z) / dz;
+    const float ddx = kCell / std::fabs(dx), ddz = kCell / std::fabs(dz);
+    best = maxDistance;
+    bool hit = false;
+    for (;;) {
+        for (int j : cells[static_cast<size_t>(cz * kCells + cx)]) {
+            const Box& b = boxes[static_cast<size_t>(j)];
+            if (r.origin.x > b.minX && r.origin.x < b.maxX && r.origin.z > b.minZ && r.origin.z < b.maxZ) continue;
+            const float ax = (b.minX - r.origin.x) / dx, bx = (b.maxX - r.origin.x) / dx;
+            const float az = (b.minZ - r.origin.z) / dz, bz = (b.maxZ - r.origin.z) / dz;
+            const float t0 = std::max(std::min(ax, bx), std::min(az, bz));
+            const float t1 = std::min(std::max(ax, bx), std::max(az, bz));
+            if (t0 <= t1 && t1 >= 0 && t0 < best) best = std::max(t0, 0.0f), hit = true;
+        }
+        const float next = std::min(tx, tz);
+        if (next > best) return hit;
+        if (tx < tz) cx += sx, tx += ddx;
+        else cz += sz, tz += ddz;
+        if (cx < 0 || cz < 0 || cx >= kCells || cz >= kCells) return hit;
+    }
+}
+
+void BM_PairStep_Grid(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BareGrid g(s);
+    size_t pairs = 0;
+    for (auto _ : state) {
+        Advance(s);
+        for (int i = 0; i < s.moving; ++i) g.Place(i, s.positions[static_cast<size_t>(i)], false);
+        pairs = g.AllPairs();
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs);
+}
+
+// Only the moving boxes look for partners: the least an incremental step can do.
+void BM_PairStep_GridMoving(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BareGrid g(s);
+    size_t found = 0;
+    for (auto _ : state) {
+        Advance(s);
+        found = 0;
+        for (int i = 0; i < s.moving; ++i) g.Place(i, s.positions[static_cast<size_t>(i)], false);
+        for (int i = 0; i < s.moving; ++i) found += g.PairsOf(i, false);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["moving_pairs"] = static_cast<double>(found);
+}
+
+void BM_Raycast_Grid(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BareGrid g(s);
+    const auto rays = MakeRays();
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Ray& r : rays) {
+            float d;
+            hits += g.Raycast(r, kRayLength, d) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- Bullet ----------------------------------------------------------------------------------------------
+
+#ifdef TG_HAVE_BULLET
+struct BulletScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    // `filterStatic`: the standing boxes are static objects, so static-static pairs are never formed.
+    BulletScene(const Scene& s, bool filterStatic) {
+        for (size_t i = 0; i < s.positions.size(); ++i) {
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(&shape);
+            const auto& p = s.positions[i];
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            const bool standing = static_cast<int>(i) >= s.moving;
+            int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (filterStatic && standing) flags |= btCollisionObject::CF_STATIC_OBJECT;
+            o->setCollisionFlags(flags);
+            if (filterStatic && standing) {
+                world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            } else {
+                world.addCollisionObject(o.get());
+            }
+            objects.push_back(std::move(o));
+        }
+        world.setForceUpdateAllAabbs(!filterStatic);
+        world.performDiscreteCollisionDetection();
+    }
+    size_t Touching() {
+        size_t n = 0;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+        return n;
+    }
+};
+
+void BM_PairStep_Bullet(benchmark::State& state, bool filterStatic) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BulletScene b(s, filterStatic);
+    size_t touching = 0;
+    for (auto _ : state) {
+        Advance(s);
+        for (int i = 0; i < s.moving; ++i) {
+            const auto& p = s.positions[static_cast<size_t>(i)];
+            btCollisionObject* o = b.objects[static_cast<size_t>(i)].get();
+            o->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+            if (filterStatic) b.world.updateSingleAabb(o);
+        }
+        b.world.performDiscreteCollisionDetection();
+        touching = b.Touching();
+        benchmark::DoNotOptimize(touching);
+    }
+    state.counters["pairs"] = static_cast<double>(touching);
+}
+
+void BM_Raycast_Bullet(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BulletScene b(s, true);
+    const auto rays = MakeRays();
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const Ray& r : rays) {
+            const btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+            const auto end = r.origin + r.direction * kRayLength;
+            const btVector3 to(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            b.world.rayTest(from, to, cb);
+            hits += cb.hasHit() ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+#endif
+
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
+
+BENCHMARK(BM_PairStep_Ours)->Name("BM_PairStep/ours")->Apply(Sizes);
+BENCHMARK(BM_PairStep_Grid)->Name("BM_PairStep/grid")->Apply(Sizes);
+BENCHMARK(BM_PairStep_GridMoving)->Name("BM_PairStep/grid_moving")->Apply(Sizes);
+BENCHMARK(BM_Raycast_Ours)->Name("BM_Raycast/ours")->Apply(Sizes);
+BENCHMARK(BM_Raycast_Grid)->Name("BM_Raycast/grid")->Apply(Sizes);
+#ifdef TG_HAVE_BULLET
+BENCHMARK_CAPTURE(BM_PairStep_Bullet, all, false)->Name("BM_PairStep/bullet")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_PairStep_Bullet, filtered, true)->Name("BM_PairStep/bullet_static")->Apply(Sizes);
+BENCHMARK(BM_Raycast_Bullet)->Name("BM_Raycast/bullet")->Apply(Sizes);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
