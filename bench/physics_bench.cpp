@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -85,6 +87,7 @@ OurScene BuildOurs(const Scene& s) {
     engine::EngineConfig config;
     config.logToStderr = false;
     OurScene o{std::make_unique<engine::Engine>(config), {}};
+    if (const char* cs = std::getenv("TG_CELL")) o.engine->Physics().SetCellSize(std::stof(cs));
     for (const auto& p : s.positions) {
         engine::SceneObject* obj = engine::SceneObject::Create("Box");
         obj->GetTransform().SetPosition(p);

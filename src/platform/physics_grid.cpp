@@ -27,7 +27,7 @@ void EraseItem(std::vector<uint32_t>& list, uint32_t item) {
 }  // namespace
 
 PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {
-    slots.assign(1024, Slot{});
+    slots.resize(1024);
 }
 
 glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
@@ -48,27 +48,27 @@ uint64_t PhysicsGrid::Hash(uint64_t key) {
     return key;
 }
 
-int32_t PhysicsGrid::Find(uint64_t key) const {
+size_t PhysicsGrid::FindSlot(uint64_t key) const {
     const size_t mask = slots.size() - 1;
     for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-        if (slots[i].cell < 0) return -1;
-        if (slots[i].key == key) return slots[i].cell;
+        if (slots[i].key == key) return i;
+        if (slots[i].key == kEmpty) return slots.size();
     }
 }
 
 const std::vector<uint32_t>* PhysicsGrid::Cell(const glm::ivec3& c) const {
-    const int32_t index = Find(Key(c));
-    return index < 0 ? nullptr : &cells[static_cast<size_t>(index)];
+    const size_t i = FindSlot(Key(c));
+    return i < slots.size() ? &slots[i].items : nullptr;
 }
 
 void PhysicsGrid::Grow() {
     std::vector<Slot> grown(slots.size() * 2);
     const size_t mask = grown.size() - 1;
-    for (const Slot& s : slots) {
-        if (s.cell < 0) continue;
+    for (Slot& s : slots) {
+        if (s.key == kEmpty) continue;
         size_t i = Hash(s.key) & mask;
-        while (grown[i].cell >= 0) i = (i + 1) & mask;
-        grown[i] = s;
+        while (grown[i].key != kEmpty) i = (i + 1) & mask;
+        grown[i] = std::move(s);
     }
     slots.swap(grown);
 }
@@ -77,23 +77,22 @@ std::vector<uint32_t>& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
     const uint64_t key = Key(c);
     const size_t mask = slots.size() - 1;
     size_t i = Hash(key) & mask;
-    for (; slots[i].cell >= 0; i = (i + 1) & mask) {
-        if (slots[i].key == key) return cells[static_cast<size_t>(slots[i].cell)];
+    for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
+        if (slots[i].key == key) return slots[i].items;
     }
     // Cells are never removed: a level reuses the same area over and over.
-    if ((cells.size() + 1) * 2 > slots.size()) {
+    if ((cellCount + 1) * 2 > slots.size()) {
         Grow();
         return FindOrAdd(c);
     }
-    slots[i] = {key, static_cast<int32_t>(cells.size())};
-    cells.emplace_back();
-    if (cells.size() == 1) {
+    slots[i].key = key;
+    if (cellCount++ == 0) {
         used = {c, c};
     } else {
         used.lo = glm::min(used.lo, c);
         used.hi = glm::max(used.hi, c);
     }
-    return cells.back();
+    return slots[i].items;
 }
 
 void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {
@@ -114,8 +113,8 @@ void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
             for (int x = r.lo.x; x <= r.hi.x; ++x) {
-                const int32_t index = Find(Key({x, y, z}));
-                if (index >= 0) EraseItem(cells[static_cast<size_t>(index)], item);
+                const size_t i = FindSlot(Key({x, y, z}));
+                if (i < slots.size()) EraseItem(slots[i].items, item);
             }
 }
 

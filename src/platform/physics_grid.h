@@ -40,7 +40,7 @@ public:
 
     // Bounds of every cell ever used: rays only walk inside them.
     const GridRange& UsedCells() const { return used; }
-    bool Empty() const { return cells.empty(); }
+    bool Empty() const { return cellCount == 0; }
 
     template <typename Fn>
     void ForEachCell(const GridRange& r, Fn&& fn) const {
@@ -53,19 +53,21 @@ public:
 private:
     static uint64_t Key(const glm::ivec3& c);
     static uint64_t Hash(uint64_t key);
-    int32_t Find(uint64_t key) const;
+    static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
+    // Index of the key's slot, or the slot count when the cell was never used.
+    size_t FindSlot(uint64_t key) const;
     std::vector<uint32_t>& FindOrAdd(const glm::ivec3& c);
     void Grow();
 
     float cellSize;
     float invCellSize;
-    // Open addressing, linear probing; a slot holds a key and the index of its cell (-1: empty).
+    // Open addressing, linear probing; a slot is a cell, its list sits right beside its key.
     struct Slot {
-        uint64_t key = 0;
-        int32_t cell = -1;
+        uint64_t key = kEmpty;
+        std::vector<uint32_t> items;
     };
     std::vector<Slot> slots;
-    std::vector<std::vector<uint32_t>> cells;
+    size_t cellCount = 0;
     std::vector<uint32_t> oversized;
     GridRange used;
 };

@@ -7,6 +7,11 @@ namespace engine {
 namespace {
 
 bool BoxBox(const WorldShape& a, const WorldShape& b) {
+    if (a.aligned && b.aligned) {
+        const Vector3 d = glm::abs(b.center - a.center);
+        const Vector3 reach = a.half + b.half - Vector3(kContactSlop);
+        return d.x < reach.x && d.y < reach.y && d.z < reach.z;
+    }
     // Separating axes: 3 + 3 face normals, 9 edge crossings. R[i][j] = a.axis[i] . b.axis[j].
     float r[3][3];
     float absR[3][3];
@@ -127,6 +132,7 @@ WorldShape WorldShape::Box(const Matrix4& m, const Vector3& center, const Vector
         const float len = glm::length(column);
         s.axis[i] = len > 1e-12f ? column / len : fallback[i];
         s.half[i] = std::fabs(size[i]) * 0.5f * len;
+        s.aligned = s.aligned && std::fabs(s.axis[i][i]) >= 1.0f - 1e-7f;
     }
     return s;
 }

@@ -28,6 +28,8 @@ struct WorldShape {
     Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     Vector3 half{0.5f};
     float radius = 0.5f;
+    // Box axes are the world axes (in order): the bounds are the box, and overlap tests take a shortcut.
+    bool aligned = true;
 
     // Box of local `center` and `size` under `localToWorld` (rotation and scale of any kind).
     static WorldShape Box(const Matrix4& localToWorld, const Vector3& center, const Vector3& size);

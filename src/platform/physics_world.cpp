@@ -55,27 +55,30 @@ void PhysicsWorld::Add(Collider& c) {
         index = freeProxies.back();
         freeProxies.pop_back();
         proxies[index] = Proxy{};
+        hot[index] = Hot{};
     } else {
         index = static_cast<uint32_t>(proxies.size());
         proxies.emplace_back();
+        hot.emplace_back();
     }
     Proxy& p = proxies[index];
+    Hot& h = hot[index];
     p.collider = &c;
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
-    p.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
-    p.alive = true;
+    p.hasReceivers = RefreshReceivers(c);
+    p.componentsVersion = p.object->ComponentsVersion();
+    h.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
+    h.alive = true;
     c.world = this;
     c.proxy = static_cast<int>(index);
     ++liveProxies;
     p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
     p.version = p.transform->WorldVersion();
-    p.trigger = c.isTrigger;
-    p.hasReceivers = RefreshReceivers(c);
-    p.componentsVersion = p.object->ComponentsVersion();
-    p.box = p.shape.Bounds();
-    p.range = grid.RangeOf(p.box);
+    h.trigger = c.isTrigger;
+    h.box = p.shape.Bounds();
+    p.range = grid.RangeOf(h.box);
     grid.Insert(index, p.range);
     MarkMoved(index);
 }
@@ -83,10 +86,9 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world != this || c.proxy < 0) return;
     const auto index = static_cast<uint32_t>(c.proxy);
-    Proxy& p = proxies[index];
-    grid.Remove(index, p.range);
-    p.alive = false;
-    p.leaving = true;
+    grid.Remove(index, proxies[index].range);
+    hot[index].alive = false;
+    proxies[index].leaving = true;
     leavingList.push_back(index);
     c.proxy = -1;
     ++c.leavingProxies;
@@ -97,14 +99,9 @@ void PhysicsWorld::Forget(Collider& c) {
     // Only engine teardown destroys a registered collider (everywhere else its disable hook ran first): there
     // is nobody left to tell, so the proxy just goes.
     if (c.proxy >= 0) {
-        const auto index = static_cast<uint32_t>(c.proxy);
-        grid.Remove(index, proxies[index].range);
-        proxies[index].alive = false;
-        proxies[index].collider = nullptr;
-        leavingList.push_back(index);
-        proxies[index].leaving = true;
-        c.proxy = -1;
-        --liveProxies;
+        Remove(c);
+        proxies[leavingList.back()].collider = nullptr;
+        --c.leavingProxies;
     }
     if (c.leavingProxies > 0) {
         for (uint32_t index : leavingList) {
@@ -120,6 +117,7 @@ void PhysicsWorld::Forget(Collider& c) {
 void PhysicsWorld::ReleaseProxy(uint32_t index) {
     if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
     proxies[index] = Proxy{};
+    hot[index] = Hot{};
     freeProxies.push_back(index);
 }
 
@@ -129,26 +127,42 @@ void PhysicsWorld::MarkDirty(Collider& c) {
 
 void PhysicsWorld::AddBody(RigidBody& b) {
     if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
+    ++bodyEpoch;
 }
 
-void PhysicsWorld::RemoveBody(RigidBody& b) { bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end()); }
+void PhysicsWorld::RemoveBody(RigidBody& b) {
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    ++bodyEpoch;
+}
+
+RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
+    // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
+    Proxy& p = proxies[index];
+    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != p.transform->WorldVersion()) {
+        p.body = p.collider->AttachedRigidbody();
+        p.bodyEpoch = bodyEpoch;
+        p.bodyVersion = p.transform->WorldVersion();
+    }
+    return p.body;
+}
 
 // ---- keeping world shapes current ------------------------------------------------------------------------
 
 void PhysicsWorld::MarkMoved(uint32_t index) {
-    Proxy& p = proxies[index];
-    if (p.moved) return;
-    p.moved = true;
+    Hot& h = hot[index];
+    if (h.moved) return;
+    h.moved = true;
     movedList.push_back(index);
 }
 
 void PhysicsWorld::Refresh(uint32_t index) {
     Proxy& p = proxies[index];
+    Hot& h = hot[index];
     p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
     p.version = p.transform->WorldVersion();
-    p.trigger = p.collider->isTrigger;
-    p.box = p.shape.Bounds();
-    const GridRange range = grid.RangeOf(p.box);
+    h.trigger = p.collider->isTrigger;
+    h.box = p.shape.Bounds();
+    const GridRange range = grid.RangeOf(h.box);
     if (!(range == p.range)) {
         grid.Remove(index, p.range);
         grid.Insert(index, range);
@@ -157,20 +171,32 @@ void PhysicsWorld::Refresh(uint32_t index) {
     MarkMoved(index);
 }
 
-void PhysicsWorld::Sync(bool everyProxy) {
-    const uint64_t changes = Transform::ChangeCount();
-    if (!everyProxy && changes == seenTransformChanges) return;
-    seenTransformChanges = changes;
+bool PhysicsWorld::SetCellSize(float size) {
+    if (!(size > 0) || !proxies.empty()) return false;
+    grid = PhysicsGrid(size);
+    return true;
+}
+
+void PhysicsWorld::Sync() {
+    const uint64_t transformChanges = Transform::ChangeCount();
+    const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
+    const bool readTransforms = transformChanges != seenTransformChanges;
+    const bool readObjects = objectChanges != seenObjectChanges;
+    if (!readTransforms && !readObjects) return;
+    seenTransformChanges = transformChanges;
+    seenObjectChanges = objectChanges;
     const auto n = static_cast<uint32_t>(proxies.size());
+    constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
+        // Transforms live all over the heap; ask for them a few colliders early.
+        if (readTransforms && i + kAhead < n) __builtin_prefetch(proxies[i + kAhead].transform);
+        if (!hot[i].alive) continue;
         Proxy& p = proxies[i];
-        if (!p.alive) continue;
-        if (p.transform->WorldVersion() != p.version) Refresh(i);
-        if (!everyProxy) continue;
-        // Layers change without telling anyone; the step reads them back every time.
+        if (readTransforms && p.transform->WorldVersion() != p.version) Refresh(i);
+        if (!readObjects) continue;
         const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
-        if (layer != p.layer) {
-            p.layer = layer;
+        if (layer != hot[i].layer) {
+            hot[i].layer = layer;
             MarkMoved(i);
         }
         if (p.componentsVersion != p.object->ComponentsVersion()) {
@@ -200,16 +226,28 @@ void PhysicsWorld::Simulate(float deltaTime) {
 
 void PhysicsWorld::Step(float dt) {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->Integrate(dt, gravity);
-    Sync(true);
+    Sync();
     UpdatePairs();
-    for (uint32_t index : movedList) proxies[index].moved = false;
+    for (uint32_t index : movedList) hot[index].moved = false;
     movedList.clear();
     ReleaseLeaving();
     Dispatch();
 }
 
-bool PhysicsWorld::PairWanted(const Proxy& a, const Proxy& b) const {
-    return (a.trigger || b.trigger) && a.object != b.object && (layerMatrix[a.layer & 31] >> (b.layer & 31) & 1u);
+bool PhysicsWorld::PairWanted(uint32_t a, uint32_t b) const {
+    const Hot& ha = hot[a];
+    const Hot& hb = hot[b];
+    return (ha.trigger || hb.trigger) && (layerMatrix[ha.layer] >> hb.layer & 1u) != 0;
+}
+
+bool PhysicsWorld::PairOverlaps(uint32_t a, uint32_t b) const {
+    return PairWanted(a, b) && hot[a].box.Overlaps(hot[b].box) && proxies[a].object != proxies[b].object &&
+           ShapesOverlap(proxies[a].shape, proxies[b].shape);
+}
+
+PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
+    if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
+    return {a, b, static_cast<uint64_t>(proxies[a].serial) << 32 | proxies[b].serial};
 }
 
 void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
@@ -218,30 +256,24 @@ void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
     p.partners = static_cast<uint32_t>(partnerLinks.size() - 1);
 }
 
-PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
-    if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
-    return {a, b, static_cast<uint64_t>(proxies[a].serial) << 32 | proxies[b].serial};
-}
-
 void PhysicsWorld::UpdatePairs() {
     // Known pairs first: leaving colliders and moved ones that no longer overlap end; the rest stay.
     events.clear();
     size_t kept = 0;
     for (const Pair& pair : pairs) {
-        const Proxy& a = proxies[pair.a];
-        const Proxy& b = proxies[pair.b];
+        const Hot& a = hot[pair.a];
+        const Hot& b = hot[pair.b];
         bool ends = !a.alive || !b.alive;
-        if (!ends && (a.moved || b.moved)) {
-            ends = !(PairWanted(a, b) && a.box.Overlaps(b.box) && ShapesOverlap(a.shape, b.shape));
-        }
+        if (!ends && (a.moved || b.moved)) ends = !PairOverlaps(pair.a, pair.b);
+        const Proxy& pa = proxies[pair.a];
+        const Proxy& pb = proxies[pair.b];
+        // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
+        const bool heard = (pa.hasReceivers || pb.hasReceivers) && pa.collider != nullptr && pb.collider != nullptr;
         if (ends) {
-            if (a.collider != nullptr && b.collider != nullptr && (a.hasReceivers || b.hasReceivers)) {
-                events.push_back({EventKind::Exit, pair.order, a.collider, b.collider});
-            }
+            if (heard) events.push_back({EventKind::Exit, pair.order, pa.collider, pb.collider});
             continue;
         }
-        // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
-        if (a.hasReceivers || b.hasReceivers) events.push_back({EventKind::Stay, pair.order, a.collider, b.collider});
+        if (heard) events.push_back({EventKind::Stay, pair.order, pa.collider, pb.collider});
         pairs[kept++] = pair;
         // Moved colliders look for new partners next; they must know the ones they already have.
         if (a.moved) LinkPartner(pair.a, pair.b);
@@ -271,8 +303,8 @@ void PhysicsWorld::UpdatePairs() {
 void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
     // Only colliders that moved (or arrived, or changed) can start a pair; two moved ones test once.
     for (uint32_t index : movedList) {
-        if (!proxies[index].alive) continue;
-        proxies[index].queryStamp = ++queryStamp;
+        if (!hot[index].alive) continue;
+        hot[index].queryStamp = ++queryStamp;
         const GridRange range = proxies[index].range;
         if (PhysicsGrid::IsOversized(range)) {
             for (uint32_t j = 0; j < proxies.size(); ++j) TestCandidate(index, j, found);
@@ -286,16 +318,15 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
 }
 
 void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& found) {
-    Proxy& b = proxies[ib];
+    Hot& b = hot[ib];
     if (b.queryStamp == queryStamp) return;
     b.queryStamp = queryStamp;
     if (!b.alive || (b.moved && ib < ia)) return;
-    const Proxy& a = proxies[ia];
-    if (!PairWanted(a, b) || !a.box.Overlaps(b.box)) return;
-    for (uint32_t link = a.partners; link != UINT32_MAX; link = partnerLinks[link].next) {
+    if (!PairWanted(ia, ib) || !hot[ia].box.Overlaps(b.box)) return;
+    for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
         if (partnerLinks[link].partner == ib) return;
     }
-    if (!ShapesOverlap(a.shape, b.shape)) return;
+    if (proxies[ia].object == proxies[ib].object || !ShapesOverlap(proxies[ia].shape, proxies[ib].shape)) return;
     found.push_back(MakePair(ia, ib));
 }
 
@@ -316,11 +347,9 @@ void PhysicsWorld::EndFrame() {
         size_t kept = 0;
         for (const Pair& pair : pairs) {
             if (destroyed(pair.a) || destroyed(pair.b)) {
-                const Collider* a = proxies[pair.a].collider;
-                const Collider* b = proxies[pair.b].collider;
-                if (a != nullptr && b != nullptr) {
-                    events.push_back({EventKind::Exit, pair.order, proxies[pair.a].collider, proxies[pair.b].collider});
-                }
+                Collider* a = proxies[pair.a].collider;
+                Collider* b = proxies[pair.b].collider;
+                if (a != nullptr && b != nullptr) events.push_back({EventKind::Exit, pair.order, a, b});
                 continue;
             }
             pairs[kept++] = pair;
@@ -422,47 +451,65 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
     }
 }
 
-bool PhysicsWorld::RayAgainst(uint32_t index, const Vector3& origin, const Vector3& dir, float maxDistance,
-                              int layerMask, bool hitTriggers, RayShapeHit& best, uint32_t& bestIndex) {
-    Proxy& p = proxies[index];
-    if (p.queryStamp == queryStamp) return false;
-    p.queryStamp = queryStamp;
-    if (!p.alive || (p.trigger && !hitTriggers) || !LayerMask::Contains(layerMask, p.object->GetLayer())) return false;
-    RayShapeHit h;
-    const float limit = bestIndex == UINT32_MAX ? maxDistance : best.distance;
-    if (!RayShape(origin, dir, limit, p.shape, h)) return false;
+void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
+    Hot& h = hot[index];
+    if (h.queryStamp == queryStamp) return;
+    h.queryStamp = queryStamp;
+    if (!h.alive || (h.trigger && !q.hitTriggers) || !LayerMask::Contains(q.layerMask, h.layer)) return;
+    // Bounds first: most candidates are missed there without touching the shape.
+    float t0 = 0;
+    float t1 = q.limit;
+    for (int i = 0; i < 3; ++i) {
+        if (q.dir[i] == 0) {
+            if (q.origin[i] < h.box.min[i] || q.origin[i] > h.box.max[i]) return;
+            continue;
+        }
+        const float ta = (h.box.min[i] - q.origin[i]) * q.invDir[i];
+        const float tb = (h.box.max[i] - q.origin[i]) * q.invDir[i];
+        t0 = std::fmax(t0, std::fmin(ta, tb));
+        t1 = std::fmin(t1, std::fmax(ta, tb));
+    }
+    if (t0 > t1) return;
+    RayShapeHit hit;
+    if (!RayShape(q.origin, q.dir, q.limit, proxies[index].shape, hit)) return;
     // Equal distances go to the collider registered first, so results never depend on grid order.
-    if (bestIndex != UINT32_MAX && h.distance == best.distance && proxies[bestIndex].serial < p.serial) return false;
-    best = h;
-    bestIndex = index;
-    return true;
+    if (q.bestIndex != UINT32_MAX && hit.distance == q.best.distance &&
+        proxies[q.bestIndex].serial < proxies[index].serial) {
+        return;
+    }
+    q.best = hit;
+    q.bestIndex = index;
+    q.limit = hit.distance;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
-    const Vector3 dir = direction / len;
-    Sync(false);
-    const bool hitTriggers =
-        triggers == QueryTriggerInteraction::Collide || (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    Sync();
+    RayQuery q;
+    q.origin = origin;
+    q.dir = direction / len;
+    q.invDir = Vector3(1.0f) / q.dir;
+    q.layerMask = layerMask;
+    q.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                    (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    q.limit = maxDistance;
     ++queryStamp;
-    RayShapeHit best;
-    uint32_t bestIndex = UINT32_MAX;
-    for (uint32_t j : grid.Oversized()) RayAgainst(j, origin, dir, maxDistance, layerMask, hitTriggers, best, bestIndex);
-    WalkGrid(origin, dir, maxDistance, [&](const std::vector<uint32_t>& items) {
-        for (uint32_t j : items) RayAgainst(j, origin, dir, maxDistance, layerMask, hitTriggers, best, bestIndex);
-        return bestIndex == UINT32_MAX ? maxDistance : best.distance;
+    for (uint32_t j : grid.Oversized()) RayAgainst(j, q);
+    WalkGrid(q.origin, q.dir, maxDistance, [&](const std::vector<uint32_t>& items) {
+        for (uint32_t j : items) RayAgainst(j, q);
+        return q.limit;
     });
-    if (bestIndex == UINT32_MAX) return false;
-    const Proxy& p = proxies[bestIndex];
+    if (q.bestIndex == UINT32_MAX) return false;
+    const Proxy& p = proxies[q.bestIndex];
     hit.collider = p.collider;
-    hit.rigidBody = p.collider->AttachedRigidbody();
+    hit.rigidBody = BodyOf(q.bestIndex);
     hit.sceneObject = hit.rigidBody != nullptr ? &hit.rigidBody->GetSceneObject() : p.object;
     hit.transform = &hit.sceneObject->GetTransform();
-    hit.distance = best.distance;
-    hit.point = origin + dir * best.distance;
-    hit.normal = best.normal;
+    hit.distance = q.best.distance;
+    hit.point = origin + q.dir * q.best.distance;
+    hit.normal = q.best.normal;
     return true;
 }
 

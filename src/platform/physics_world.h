@@ -48,6 +48,11 @@ public:
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
 
+    // Broadphase cell edge in world units (2 by default, about twice a grid cell's collider). Only changes
+    // while no collider is registered; false otherwise.
+    bool SetCellSize(float size);
+    float CellSize() const { return grid.CellSize(); }
+
     int ColliderCount() const { return liveProxies; }
     // Overlapping pairs known after the last step.
     int PairCount() const { return static_cast<int>(pairs.size()); }
@@ -61,23 +66,29 @@ public:
     void RemoveBody(RigidBody& b);
 
 private:
-    // What the broadphase reads of a candidate sits in the first cache line.
-    struct alignas(64) Proxy {
+    // What the broadphase and the pair pass read of every candidate, packed apart from the rest so that ten
+    // thousand of them stay in cache.
+    struct Hot {
         Aabb box;
-        SceneObject* object = nullptr;
         uint32_t queryStamp = 0;
-        uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
-        uint32_t serial = 0;             // registration order, never reused: the order of events
         uint8_t layer = 0;
-        bool trigger = false;
         bool alive = false;         // registered and in the grid
-        bool leaving = false;       // removed, its pairs end at the next step
+        bool trigger = false;
         bool moved = false;         // since the last step
-        bool hasReceivers = false;  // some behaviour on the object may take trigger events
+    };
+    struct Proxy {
+        SceneObject* object = nullptr;
+        Collider* collider = nullptr;  // nullptr once forgotten at teardown
         Transform* transform = nullptr;
         unsigned version = 0;
         unsigned componentsVersion = 0;
-        Collider* collider = nullptr;
+        uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
+        uint32_t serial = 0;             // registration order, never reused: the order of events
+        bool leaving = false;            // removed, its pairs end at the next step
+        bool hasReceivers = false;       // some behaviour on the object may take trigger events
+        RigidBody* body = nullptr;       // as of bodyEpoch and bodyVersion (the transform's)
+        uint32_t bodyEpoch = 0;
+        unsigned bodyVersion = 0;
         WorldShape shape;
         GridRange range;
     };
@@ -93,13 +104,17 @@ private:
         Collider* b;
     };
 
-    void Sync(bool everyProxy);
+    // Brings every proxy up to date with its transform, layer and component list, skipping the pass when
+    // no transform, layer or component list anywhere has changed since the last one.
+    void Sync();
+    RigidBody* BodyOf(uint32_t index);
     void Refresh(uint32_t index);
     void MarkMoved(uint32_t index);
     void UpdatePairs();
     void FindNewPairs(std::vector<Pair>& found);
     void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
-    bool PairWanted(const Proxy& a, const Proxy& b) const;
+    bool PairWanted(uint32_t a, uint32_t b) const;
+    bool PairOverlaps(uint32_t a, uint32_t b) const;
     Pair MakePair(uint32_t a, uint32_t b) const;
     void LinkPartner(uint32_t index, uint32_t partner);
     void ReleaseProxy(uint32_t index);
@@ -112,12 +127,22 @@ private:
     // that `visit` returns (the nearest hit so far).
     template <typename Fn>
     void WalkGrid(const Vector3& origin, const Vector3& dir, float maxDistance, Fn&& visit) const;
-    bool RayAgainst(uint32_t index, const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask,
-                    bool hitTriggers, RayShapeHit& best, uint32_t& bestIndex);
+    struct RayQuery {
+        Vector3 origin;
+        Vector3 dir;
+        Vector3 invDir;
+        int layerMask;
+        bool hitTriggers;
+        float limit;  // max distance, then the nearest hit so far
+        RayShapeHit best;
+        uint32_t bestIndex = UINT32_MAX;
+    };
+    void RayAgainst(uint32_t index, RayQuery& q);
 
     Engine& engine;
     PhysicsGrid grid;
     std::vector<Proxy> proxies;
+    std::vector<Hot> hot;  // parallel to proxies
     std::vector<uint32_t> freeProxies;
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> leavingList;
@@ -132,11 +157,12 @@ private:
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;
+    uint32_t bodyEpoch = 1;
     uint32_t queryStamp = 0;
     uint64_t seenTransformChanges = 0;
+    uint64_t seenObjectChanges = ~0ull;
     double accumulator = 0;
     int liveProxies = 0;
-    bool dispatching = false;
 };
 
 }  // namespace engine

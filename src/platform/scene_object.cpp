@@ -45,6 +45,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     raw->owner = this;
     components.push_back(std::move(c));
     ++componentsVersion;
+    ++layerOrComponentChanges;
     Engine::Current().GetWorld().OnAttached(*raw);
     return raw;
 }

@@ -2,6 +2,7 @@
 // Created through SceneObject::Create or by instantiating a template; the World owns every scene object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,11 @@ public:
     void SetTag(std::string t) { tag = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag == t; }
     int GetLayer() const { return layer; }
-    void SetLayer(int l) { layer = l; }
+    void SetLayer(int l) {
+        if (layer == l) return;
+        layer = l;
+        ++layerOrComponentChanges;
+    }
     Transform& GetTransform() const { return *transform; }
     Scene* GetScene() const { return scene; }
 
@@ -111,6 +116,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
     // Changes whenever the component list gains or loses an entry (caches of "my components" check it).
     unsigned ComponentsVersion() const { return componentsVersion; }
+    // Bumped whenever any object's layer or component list changes: caches skip re-reading when it has not.
+    static uint64_t LayerOrComponentChanges() { return layerOrComponentChanges; }
 
 private:
     friend class World;
@@ -131,6 +138,7 @@ private:
     Transform* transform = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     unsigned componentsVersion = 1;
+    static inline uint64_t layerOrComponentChanges = 0;
 };
 
 template <typename T>

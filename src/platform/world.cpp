@@ -294,6 +294,7 @@ void World::ReclaimDestroyed() {
         auto& cs = o->components;
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->IsDestroyed(); }), cs.end());
         ++o->componentsVersion;
+        ++SceneObject::layerOrComponentChanges;
     }
     withDeadComponents.clear();
     if (!graveyard.empty()) {
