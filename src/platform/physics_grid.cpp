@@ -17,13 +17,6 @@ int ToCell(float v, float inv) {
     return static_cast<int>(c);
 }
 
-void EraseItem(std::vector<uint32_t>& list, uint32_t item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-}
-
 }  // namespace
 
 PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {
@@ -56,29 +49,24 @@ size_t PhysicsGrid::FindSlot(uint64_t key) const {
     }
 }
 
-const std::vector<uint32_t>* PhysicsGrid::Cell(const glm::ivec3& c) const {
-    const size_t i = FindSlot(Key(c));
-    return i < slots.size() ? &slots[i].items : nullptr;
-}
-
 void PhysicsGrid::Grow() {
     std::vector<Slot> grown(slots.size() * 2);
     const size_t mask = grown.size() - 1;
-    for (Slot& s : slots) {
+    for (const Slot& s : slots) {
         if (s.key == kEmpty) continue;
         size_t i = Hash(s.key) & mask;
         while (grown[i].key != kEmpty) i = (i + 1) & mask;
-        grown[i] = std::move(s);
+        grown[i] = s;
     }
     slots.swap(grown);
 }
 
-std::vector<uint32_t>& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
+PhysicsGrid::Slot& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
     const uint64_t key = Key(c);
     const size_t mask = slots.size() - 1;
     size_t i = Hash(key) & mask;
     for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
-        if (slots[i].key == key) return slots[i].items;
+        if (slots[i].key == key) return slots[i];
     }
     // Cells are never removed: a level reuses the same area over and over.
     if ((cellCount + 1) * 2 > slots.size()) {
@@ -92,7 +80,43 @@ std::vector<uint32_t>& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
         used.lo = glm::min(used.lo, c);
         used.hi = glm::max(used.hi, c);
     }
-    return slots[i].items;
+    return slots[i];
+}
+
+void PhysicsGrid::Add(Slot& s, uint32_t item) {
+    if (s.count < kInline) {
+        s.items[s.count++] = item;
+        return;
+    }
+    if (s.overflow == kNone) {
+        s.overflow = static_cast<uint32_t>(overflowLists.size());
+        overflowLists.emplace_back();
+    }
+    overflowLists[s.overflow].push_back(item);
+    ++s.count;
+}
+
+void PhysicsGrid::Erase(Slot& s, uint32_t item) {
+    std::vector<uint32_t>* extra = s.overflow != kNone ? &overflowLists[s.overflow] : nullptr;
+    const uint32_t inlined = s.count < kInline ? s.count : kInline;
+    for (uint32_t k = 0; k < inlined; ++k) {
+        if (s.items[k] != item) continue;
+        // The last item fills the hole.
+        if (extra != nullptr && !extra->empty()) {
+            s.items[k] = extra->back();
+            extra->pop_back();
+        } else {
+            s.items[k] = s.items[inlined - 1];
+        }
+        --s.count;
+        return;
+    }
+    if (extra == nullptr) return;
+    auto it = std::find(extra->begin(), extra->end(), item);
+    if (it == extra->end()) return;
+    *it = extra->back();
+    extra->pop_back();
+    --s.count;
 }
 
 void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {
@@ -102,19 +126,23 @@ void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {
     }
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
-            for (int x = r.lo.x; x <= r.hi.x; ++x) FindOrAdd({x, y, z}).push_back(item);
+            for (int x = r.lo.x; x <= r.hi.x; ++x) Add(FindOrAdd({x, y, z}), item);
 }
 
 void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
     if (IsOversized(r)) {
-        EraseItem(oversized, item);
+        auto it = std::find(oversized.begin(), oversized.end(), item);
+        if (it != oversized.end()) {
+            *it = oversized.back();
+            oversized.pop_back();
+        }
         return;
     }
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
             for (int x = r.lo.x; x <= r.hi.x; ++x) {
                 const size_t i = FindSlot(Key({x, y, z}));
-                if (i < slots.size()) EraseItem(slots[i].items, item);
+                if (i < slots.size()) Erase(slots[i], item);
             }
 }
 

@@ -33,41 +33,59 @@ public:
     // An item is listed in the cells of `range`, or on the oversized list when the range is too large.
     void Insert(uint32_t item, const GridRange& range);
     void Remove(uint32_t item, const GridRange& range);
-    // Items of one cell; nullptr when the cell was never used.
-    const std::vector<uint32_t>* Cell(const glm::ivec3& c) const;
     const std::vector<uint32_t>& Oversized() const { return oversized; }
     static bool IsOversized(const GridRange& r) { return r.CellCount() > kMaxCellsPerItem; }
+
+    // Calls fn(item) for each item of cell `c`; false when the cell was never used.
+    template <typename Fn>
+    bool VisitCell(const glm::ivec3& c, Fn&& fn) const {
+        const size_t i = FindSlot(Key(c));
+        if (i == slots.size()) return false;
+        const Slot& s = slots[i];
+        const uint32_t inlined = s.count < kInline ? s.count : kInline;
+        for (uint32_t k = 0; k < inlined; ++k) fn(s.items[k]);
+        if (s.overflow != kNone) {
+            for (uint32_t item : overflowLists[s.overflow]) fn(item);
+        }
+        return true;
+    }
+    template <typename Fn>
+    void ForEachItem(const GridRange& r, Fn&& fn) const {
+        for (int z = r.lo.z; z <= r.hi.z; ++z)
+            for (int y = r.lo.y; y <= r.hi.y; ++y)
+                for (int x = r.lo.x; x <= r.hi.x; ++x) VisitCell({x, y, z}, fn);
+    }
 
     // Bounds of every cell ever used: rays only walk inside them.
     const GridRange& UsedCells() const { return used; }
     bool Empty() const { return cellCount == 0; }
 
-    template <typename Fn>
-    void ForEachCell(const GridRange& r, Fn&& fn) const {
-        for (int z = r.lo.z; z <= r.hi.z; ++z)
-            for (int y = r.lo.y; y <= r.hi.y; ++y)
-                for (int x = r.lo.x; x <= r.hi.x; ++x)
-                    if (const auto* items = Cell({x, y, z})) fn(*items);
-    }
-
 private:
+    static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
+    static constexpr uint32_t kNone = ~0u;
+    static constexpr uint32_t kInline = 12;
+    // One cache line per cell: its key and its first items together, so a lookup costs one miss.
+    struct alignas(64) Slot {
+        uint64_t key = kEmpty;
+        uint32_t count = 0;
+        uint32_t overflow = kNone;  // index into overflowLists for items past the first kInline
+        uint32_t items[kInline] = {};
+    };
+
     static uint64_t Key(const glm::ivec3& c);
     static uint64_t Hash(uint64_t key);
-    static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
     // Index of the key's slot, or the slot count when the cell was never used.
     size_t FindSlot(uint64_t key) const;
-    std::vector<uint32_t>& FindOrAdd(const glm::ivec3& c);
+    Slot& FindOrAdd(const glm::ivec3& c);
     void Grow();
+    void Add(Slot& s, uint32_t item);
+    void Erase(Slot& s, uint32_t item);
 
     float cellSize;
     float invCellSize;
-    // Open addressing, linear probing; a slot is a cell, its list sits right beside its key.
-    struct Slot {
-        uint64_t key = kEmpty;
-        std::vector<uint32_t> items;
-    };
-    std::vector<Slot> slots;
+    std::vector<Slot> slots;  // open addressing, linear probing
     size_t cellCount = 0;
+    std::vector<std::vector<uint32_t>> overflowLists;
     std::vector<uint32_t> oversized;
     GridRange used;
 };

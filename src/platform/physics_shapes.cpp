@@ -42,7 +42,7 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
             const int j1 = (j + 1) % 3;
             const int j2 = (j + 2) % 3;
             // Axis a_i x b_j has length sin(angle); compare in its own units.
-            const float len = std::sqrt(std::fmax(0.0f, 1.0f - r[i][j] * r[i][j]));
+            const float len = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
             if (len < 1e-4f) continue;  // parallel edges: covered by the face axes
             const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
             const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
@@ -93,11 +93,11 @@ bool RayBox(const Vector3& origin, const Vector3& dir, float maxDistance, const 
             enterAxis = i;
             enterSign = v > 0 ? -1.0f : 1.0f;
         }
-        tExit = std::fmin(tExit, t1);
+        tExit = std::min(tExit, t1);
         if (tEnter > tExit) return false;
     }
     if (inside || tExit < 0) return false;
-    const float t = std::fmax(tEnter, 0.0f);
+    const float t = std::max(tEnter, 0.0f);
     if (t > maxDistance) return false;
     hit.distance = t;
     hit.normal = enterAxis >= 0 ? b.axis[enterAxis] * enterSign : -dir;
@@ -113,7 +113,7 @@ bool RaySphere(const Vector3& origin, const Vector3& dir, float maxDistance, con
     if (b > 0) return false;  // pointing away
     const float disc = b * b - c;
     if (disc < 0) return false;
-    const float t = std::fmax(-b - std::sqrt(disc), 0.0f);
+    const float t = std::max(-b - std::sqrt(disc), 0.0f);
     if (t > maxDistance) return false;
     hit.distance = t;
     hit.normal = math::NormalizeSafe(origin + dir * t - s.center);
@@ -142,7 +142,7 @@ WorldShape WorldShape::Sphere(const Matrix4& m, const Vector3& center, float rad
     s.kind = ShapeKind::Sphere;
     s.center = Vector3(m * Vector4(center, 1.0f));
     const float scale =
-        std::fmax(glm::length(Vector3(m[0])), std::fmax(glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))));
+        std::max(glm::length(Vector3(m[0])), std::max(glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))));
     s.radius = std::fabs(radius) * scale;
     return s;
 }

@@ -138,10 +138,10 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
     // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
     Proxy& p = proxies[index];
-    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != p.transform->WorldVersion()) {
+    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != p.version) {
         p.body = p.collider->AttachedRigidbody();
         p.bodyEpoch = bodyEpoch;
-        p.bodyVersion = p.transform->WorldVersion();
+        p.bodyVersion = p.version;
     }
     return p.body;
 }
@@ -310,9 +310,7 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
             for (uint32_t j = 0; j < proxies.size(); ++j) TestCandidate(index, j, found);
             continue;
         }
-        grid.ForEachCell(range, [&](const std::vector<uint32_t>& items) {
-            for (uint32_t j : items) TestCandidate(index, j, found);
-        });
+        grid.ForEachItem(range, [&](uint32_t j) { TestCandidate(index, j, found); });
         for (uint32_t j : grid.Oversized()) TestCandidate(index, j, found);
     }
 }
@@ -426,8 +424,8 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
         float ta = (lo[i] - origin[i]) / dir[i];
         float tb = (hi[i] - origin[i]) / dir[i];
         if (ta > tb) std::swap(ta, tb);
-        t0 = std::fmax(t0, ta);
-        t1 = std::fmin(t1, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
         if (t0 > t1) return;
     }
     glm::ivec3 cell = glm::clamp(grid.CellOf(origin + dir * t0), used.lo, used.hi);
@@ -442,7 +440,7 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
     }
     float limit = maxDistance;
     for (;;) {
-        if (const auto* items = grid.Cell(cell)) limit = visit(*items);
+        if (grid.VisitCell(cell, visit)) limit = visit.Limit();
         const int k = tMax.x <= tMax.y ? (tMax.x <= tMax.z ? 0 : 2) : (tMax.y <= tMax.z ? 1 : 2);
         if (tMax[k] > limit || tMax[k] > t1) return;
         cell[k] += step[k];
@@ -466,8 +464,8 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
         }
         const float ta = (h.box.min[i] - q.origin[i]) * q.invDir[i];
         const float tb = (h.box.max[i] - q.origin[i]) * q.invDir[i];
-        t0 = std::fmax(t0, std::fmin(ta, tb));
-        t1 = std::fmin(t1, std::fmax(ta, tb));
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
     }
     if (t0 > t1) return;
     RayShapeHit hit;
@@ -497,10 +495,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     q.limit = maxDistance;
     ++queryStamp;
     for (uint32_t j : grid.Oversized()) RayAgainst(j, q);
-    WalkGrid(q.origin, q.dir, maxDistance, [&](const std::vector<uint32_t>& items) {
-        for (uint32_t j : items) RayAgainst(j, q);
-        return q.limit;
-    });
+    struct Visitor {
+        PhysicsWorld& world;
+        RayQuery& query;
+        void operator()(uint32_t item) const { world.RayAgainst(item, query); }
+        float Limit() const { return query.limit; }
+    };
+    WalkGrid(q.origin, q.dir, maxDistance, Visitor{*this, q});
     if (q.bestIndex == UINT32_MAX) return false;
     const Proxy& p = proxies[q.bestIndex];
     hit.collider = p.collider;

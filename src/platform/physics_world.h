@@ -123,8 +123,8 @@ private:
     static void Deliver(EventKind kind, Collider& self, Collider& other);
     // Rebuilds the collider's list of behaviours that take its events when its object's components changed.
     static bool RefreshReceivers(Collider& c);
-    // Calls `visit(items)` for the cells along the ray, nearest first, while the ray is within the limit
-    // that `visit` returns (the nearest hit so far).
+    // Calls `visit(item)` for the items of the cells along the ray, nearest cell first, while the ray is
+    // within `visit.Limit()` (the nearest hit so far).
     template <typename Fn>
     void WalkGrid(const Vector3& origin, const Vector3& dir, float maxDistance, Fn&& visit) const;
     struct RayQuery {
