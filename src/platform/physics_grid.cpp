@@ -41,9 +41,9 @@ uint64_t PhysicsGrid::Hash(uint64_t key) {
     return key;
 }
 
-size_t PhysicsGrid::FindSlot(uint64_t key) const {
+size_t PhysicsGrid::FindSlot(uint64_t key, uint64_t hash) const {
     const size_t mask = slots.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         if (slots[i].key == key) return i;
         if (slots[i].key == kEmpty) return slots.size();
     }
@@ -74,6 +74,8 @@ PhysicsGrid::Slot& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
         return FindOrAdd(c);
     }
     slots[i].key = key;
+    const uint64_t bit = Hash(key) >> (64 - kOccupancyBits);
+    occupancy[bit >> 6] |= uint64_t{1} << (bit & 63);
     if (cellCount++ == 0) {
         used = {c, c};
     } else {
@@ -141,7 +143,8 @@ void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
             for (int x = r.lo.x; x <= r.hi.x; ++x) {
-                const size_t i = FindSlot(Key({x, y, z}));
+                const uint64_t key = Key({x, y, z});
+                const size_t i = FindSlot(key, Hash(key));
                 if (i < slots.size()) Erase(slots[i], item);
             }
 }

@@ -39,7 +39,10 @@ public:
     // Calls fn(item) for each item of cell `c`; false when the cell was never used.
     template <typename Fn>
     bool VisitCell(const glm::ivec3& c, Fn&& fn) const {
-        const size_t i = FindSlot(Key(c));
+        const uint64_t key = Key(c);
+        const uint64_t hash = Hash(key);
+        if (!MayExist(hash)) return false;
+        const size_t i = FindSlot(key, hash);
         if (i == slots.size()) return false;
         const Slot& s = slots[i];
         const uint32_t inlined = s.count < kInline ? s.count : kInline;
@@ -64,6 +67,7 @@ private:
     static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
     static constexpr uint32_t kNone = ~0u;
     static constexpr uint32_t kInline = 12;
+    static constexpr int kOccupancyBits = 18;
     // One cache line per cell: its key and its first items together, so a lookup costs one miss.
     struct alignas(64) Slot {
         uint64_t key = kEmpty;
@@ -75,7 +79,12 @@ private:
     static uint64_t Key(const glm::ivec3& c);
     static uint64_t Hash(uint64_t key);
     // Index of the key's slot, or the slot count when the cell was never used.
-    size_t FindSlot(uint64_t key) const;
+    size_t FindSlot(uint64_t key, uint64_t hash) const;
+    // False when no cell with this hash was ever made: rays cross empty space without touching the table.
+    bool MayExist(uint64_t hash) const {
+        const uint64_t bit = hash >> (64 - kOccupancyBits);
+        return (occupancy[bit >> 6] >> (bit & 63) & 1u) != 0;
+    }
     Slot& FindOrAdd(const glm::ivec3& c);
     void Grow();
     void Add(Slot& s, uint32_t item);
@@ -84,6 +93,7 @@ private:
     float cellSize;
     float invCellSize;
     std::vector<Slot> slots;  // open addressing, linear probing
+    std::vector<uint64_t> occupancy = std::vector<uint64_t>((size_t{1} << kOccupancyBits) / 64, 0);
     size_t cellCount = 0;
     std::vector<std::vector<uint32_t>> overflowLists;
     std::vector<uint32_t> oversized;
