@@ -78,6 +78,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.version = p.transform->WorldVersion();
     h.trigger = c.isTrigger;
     h.box = p.shape.Bounds();
+    h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
     p.range = grid.RangeOf(h.box);
     grid.Insert(index, p.range);
     MarkMoved(index);
@@ -162,6 +163,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
     p.version = p.transform->WorldVersion();
     h.trigger = p.collider->isTrigger;
     h.box = p.shape.Bounds();
+    h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
     const GridRange range = grid.RangeOf(h.box);
     if (!(range == p.range)) {
         grid.Remove(index, p.range);
@@ -454,22 +456,40 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     if (h.queryStamp == queryStamp) return;
     h.queryStamp = queryStamp;
     if (!h.alive || (h.trigger && !q.hitTriggers) || !LayerMask::Contains(q.layerMask, h.layer)) return;
-    // Bounds first: most candidates are missed there without touching the shape.
-    float t0 = 0;
-    float t1 = q.limit;
+    // Bounds first: most candidates are missed there without touching the shape; for an unrotated box the
+    // bounds are the answer (same rules as RayShape: closed faces, an origin strictly inside is no hit).
+    float tEnter = -INFINITY;
+    float tExit = INFINITY;
+    int enterAxis = -1;
+    bool inside = true;
     for (int i = 0; i < 3; ++i) {
+        inside = inside && q.origin[i] > h.box.min[i] && q.origin[i] < h.box.max[i];
         if (q.dir[i] == 0) {
             if (q.origin[i] < h.box.min[i] || q.origin[i] > h.box.max[i]) return;
             continue;
         }
         const float ta = (h.box.min[i] - q.origin[i]) * q.invDir[i];
         const float tb = (h.box.max[i] - q.origin[i]) * q.invDir[i];
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
+        const float near = std::min(ta, tb);
+        if (near > tEnter) {
+            tEnter = near;
+            enterAxis = i;
+        }
+        tExit = std::min(tExit, std::max(ta, tb));
     }
-    if (t0 > t1) return;
+    if (tEnter > tExit || tExit < 0 || tEnter > q.limit) return;
     RayShapeHit hit;
-    if (!RayShape(q.origin, q.dir, q.limit, proxies[index].shape, hit)) return;
+    if (h.exactBox) {
+        if (inside) return;
+        hit.distance = std::max(tEnter, 0.0f);
+        hit.normal = -q.dir;
+        if (enterAxis >= 0) {
+            hit.normal = Vector3(0);
+            hit.normal[enterAxis] = q.dir[enterAxis] > 0 ? -1.0f : 1.0f;
+        }
+    } else if (!RayShape(q.origin, q.dir, q.limit, proxies[index].shape, hit)) {
+        return;
+    }
     // Equal distances go to the collider registered first, so results never depend on grid order.
     if (q.bestIndex != UINT32_MAX && hit.distance == q.best.distance &&
         proxies[q.bestIndex].serial < proxies[index].serial) {
@@ -507,7 +527,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     hit.collider = p.collider;
     hit.rigidBody = BodyOf(q.bestIndex);
     hit.sceneObject = hit.rigidBody != nullptr ? &hit.rigidBody->GetSceneObject() : p.object;
-    hit.transform = &hit.sceneObject->GetTransform();
+    hit.transform = hit.rigidBody != nullptr ? &hit.rigidBody->GetTransform() : p.transform;
     hit.distance = q.best.distance;
     hit.point = origin + q.dir * q.best.distance;
     hit.normal = q.best.normal;

@@ -75,6 +75,7 @@ private:
         bool alive = false;         // registered and in the grid
         bool trigger = false;
         bool moved = false;         // since the last step
+        bool exactBox = false;      // an unrotated box: `box` is the shape itself
     };
     struct Proxy {
         SceneObject* object = nullptr;
