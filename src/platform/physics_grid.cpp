@@ -69,7 +69,7 @@ PhysicsGrid::Slot& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
         if (slots[i].key == key) return slots[i];
     }
     // Cells are never removed: a level reuses the same area over and over.
-    if ((cellCount + 1) * 2 > slots.size()) {
+    if ((cellCount + 1) * 10 > slots.size() * 7) {
         Grow();
         return FindOrAdd(c);
     }

@@ -46,6 +46,10 @@ public:
         if (i == slots.size()) return false;
         const Slot& s = slots[i];
         const uint32_t inlined = s.count < kInline ? s.count : kInline;
+        if constexpr (requires { fn.Prefetch(uint32_t{}); }) {
+            // Ask for every item's data before testing the first, so their cache misses overlap.
+            for (uint32_t k = 0; k < inlined; ++k) fn.Prefetch(s.items[k]);
+        }
         for (uint32_t k = 0; k < inlined; ++k) fn(s.items[k]);
         if (s.overflow != kNone) {
             for (uint32_t item : overflowLists[s.overflow]) fn(item);
@@ -66,10 +70,10 @@ public:
 private:
     static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
     static constexpr uint32_t kNone = ~0u;
-    static constexpr uint32_t kInline = 12;
+    static constexpr uint32_t kInline = 4;
     static constexpr int kOccupancyBits = 18;
-    // One cache line per cell: its key and its first items together, so a lookup costs one miss.
-    struct alignas(64) Slot {
+    // Half a cache line per cell: its key and its first items together, so a lookup costs one miss.
+    struct alignas(32) Slot {
         uint64_t key = kEmpty;
         uint32_t count = 0;
         uint32_t overflow = kNone;  // index into overflowLists for items past the first kInline

@@ -519,6 +519,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         PhysicsWorld& world;
         RayQuery& query;
         void operator()(uint32_t item) const { world.RayAgainst(item, query); }
+        void Prefetch(uint32_t item) const { __builtin_prefetch(&world.hot[item]); }
         float Limit() const { return query.limit; }
     };
     WalkGrid(q.origin, q.dir, maxDistance, Visitor{*this, q});

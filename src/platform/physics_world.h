@@ -77,7 +77,8 @@ private:
         bool moved = false;         // since the last step
         bool exactBox = false;      // an unrotated box: `box` is the shape itself
     };
-    struct Proxy {
+    // Everything a ray hit reports sits in the first cache line.
+    struct alignas(64) Proxy {
         SceneObject* object = nullptr;
         Collider* collider = nullptr;  // nullptr once forgotten at teardown
         Transform* transform = nullptr;
