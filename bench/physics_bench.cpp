@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -83,24 +81,34 @@ struct OurScene {
     std::vector<engine::Transform*> transforms;
 };
 
-OurScene BuildOurs(const Scene& s) {
+// Counts what it hears, so that every pair's events are really delivered.
+class Listener : public engine::Behaviour {
+public:
+    long heard = 0;
+    void OnTriggerEnter(engine::Collider&) override { ++heard; }
+    void OnTriggerStay(engine::Collider&) override { ++heard; }
+    void OnTriggerExit(engine::Collider&) override { ++heard; }
+};
+
+OurScene BuildOurs(const Scene& s, bool listening = false) {
     engine::EngineConfig config;
     config.logToStderr = false;
     OurScene o{std::make_unique<engine::Engine>(config), {}};
-    if (const char* cs = std::getenv("TG_CELL")) o.engine->Physics().SetCellSize(std::stof(cs));
     for (const auto& p : s.positions) {
         engine::SceneObject* obj = engine::SceneObject::Create("Box");
         obj->GetTransform().SetPosition(p);
         obj->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+        if (listening) obj->AddComponent<Listener>();
         o.transforms.push_back(&obj->GetTransform());
     }
     o.engine->Physics().Step(kStep);  // first step: everything enters
     return o;
 }
 
-void BM_PairStep_Ours(benchmark::State& state) {
+// `listening`: every box carries a behaviour that takes its trigger events, so each pair costs two calls.
+void BM_PairStep_Ours(benchmark::State& state, bool listening) {
     Scene s = MakeScene(static_cast<int>(state.range(0)));
-    OurScene o = BuildOurs(s);
+    OurScene o = BuildOurs(s, listening);
     engine::PhysicsWorld& physics = o.engine->Physics();
     for (auto _ : state) {
         Advance(s);
@@ -350,7 +358,8 @@ void BM_Raycast_Bullet(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
 
-BENCHMARK(BM_PairStep_Ours)->Name("BM_PairStep/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_PairStep_Ours, quiet, false)->Name("BM_PairStep/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_PairStep_Ours, listening, true)->Name("BM_PairStep/ours_listening")->Apply(Sizes);
 BENCHMARK(BM_PairStep_Grid)->Name("BM_PairStep/grid")->Apply(Sizes);
 BENCHMARK(BM_PairStep_GridMoving)->Name("BM_PairStep/grid_moving")->Apply(Sizes);
 BENCHMARK(BM_Raycast_Ours)->Name("BM_Raycast/ours")->Apply(Sizes);

@@ -11,10 +11,12 @@ namespace {
 constexpr int kCoordLimit = (1 << 20) - 1;
 
 int ToCell(float v, float inv) {
-    const float c = std::floor(v * inv);
+    const float c = v * inv;
     if (!(c > -kCoordLimit)) return -kCoordLimit;  // also catches NaN
     if (c > kCoordLimit) return kCoordLimit;
-    return static_cast<int>(c);
+    // Floor by hand: the library call costs more than the rest of the lookup.
+    const int i = static_cast<int>(c);
+    return c < static_cast<float>(i) ? i - 1 : i;
 }
 
 }  // namespace

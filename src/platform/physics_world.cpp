@@ -75,7 +75,8 @@ void PhysicsWorld::Add(Collider& c) {
     c.proxy = static_cast<int>(index);
     ++liveProxies;
     p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
-    p.version = p.transform->WorldVersion();
+    h.transform = p.transform;
+    h.version = p.transform->WorldVersion();
     h.trigger = c.isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -139,10 +140,11 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
     // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
     Proxy& p = proxies[index];
-    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != p.version) {
+    const unsigned version = hot[index].version;
+    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != version) {
         p.body = p.collider->AttachedRigidbody();
         p.bodyEpoch = bodyEpoch;
-        p.bodyVersion = p.version;
+        p.bodyVersion = version;
     }
     return p.body;
 }
@@ -160,7 +162,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
     Proxy& p = proxies[index];
     Hot& h = hot[index];
     p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
-    p.version = p.transform->WorldVersion();
+    h.version = p.transform->WorldVersion();
     h.trigger = p.collider->isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -191,11 +193,12 @@ void PhysicsWorld::Sync() {
     constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
         // Transforms live all over the heap; ask for them a few colliders early.
-        if (readTransforms && i + kAhead < n) __builtin_prefetch(proxies[i + kAhead].transform);
-        if (!hot[i].alive) continue;
-        Proxy& p = proxies[i];
-        if (readTransforms && p.transform->WorldVersion() != p.version) Refresh(i);
+        if (readTransforms && i + kAhead < n) __builtin_prefetch(hot[i + kAhead].transform);
+        const Hot& h = hot[i];
+        if (!h.alive) continue;
+        if (readTransforms && h.transform->WorldVersion() != h.version) Refresh(i);
         if (!readObjects) continue;
+        Proxy& p = proxies[i];
         const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
         if (layer != hot[i].layer) {
             hot[i].layer = layer;
@@ -312,7 +315,14 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
             for (uint32_t j = 0; j < proxies.size(); ++j) TestCandidate(index, j, found);
             continue;
         }
-        grid.ForEachItem(range, [&](uint32_t j) { TestCandidate(index, j, found); });
+        struct Visitor {
+            PhysicsWorld& world;
+            uint32_t index;
+            std::vector<Pair>& found;
+            void operator()(uint32_t j) const { world.TestCandidate(index, j, found); }
+            void Prefetch(uint32_t j) const { __builtin_prefetch(&world.hot[j]); }
+        };
+        grid.ForEachItem(range, Visitor{*this, index, found});
         for (uint32_t j : grid.Oversized()) TestCandidate(index, j, found);
     }
 }

@@ -1,6 +1,9 @@
 // Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time. One per Engine.
-// Trigger rule: a pair of enabled colliders on colliding layers raises events when at least one of the two is
-// a trigger; neither needs a rigid body (bodies only move things here, there is no solid response).
+// Trigger rule: two enabled colliders of different objects, on layers the matrix lets meet, raise events when
+// at least one of them is a trigger; neither needs a rigid body (bodies only move things, there is no solid
+// response). Overlaps are sampled at each step, not swept: a collider that jumps across a trigger between two
+// steps raises nothing. Events of a step go out pair by pair in registration order of the two colliders,
+// first to the behaviours of the earlier one's object, then to the other's.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +73,8 @@ private:
     // thousand of them stay in cache.
     struct Hot {
         Aabb box;
+        const Transform* transform = nullptr;  // also polled every step, hence here
+        unsigned version = 0;                  // the transform's WorldVersion the shape was made from
         uint32_t queryStamp = 0;
         uint8_t layer = 0;
         bool alive = false;         // registered and in the grid
@@ -82,7 +87,6 @@ private:
         SceneObject* object = nullptr;
         Collider* collider = nullptr;  // nullptr once forgotten at teardown
         Transform* transform = nullptr;
-        unsigned version = 0;
         unsigned componentsVersion = 0;
         uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
         uint32_t serial = 0;             // registration order, never reused: the order of events

@@ -258,6 +258,40 @@ TEST_F(TriggerTest, SpheresAndRotatedBoxesOverlapExactly) {
     }
 }
 
+TEST_F(TriggerTest, RotatedBoxesOverlapOnlyWhereTheirFacesReallyMeet) {
+    struct Case {
+        const char* name;
+        Vector3 otherPos;
+        Vector3 otherEuler;
+        bool overlap;
+    };
+    // A unit box turned 45 degrees about y is a diamond reaching 0.707 along x and z; its slanted faces lie
+    // 0.5 from the centre. Its bounds overlap the other box's in every case.
+    const Case cases[] = {
+        {"corner short of the slanted face", {0.9f, 0, 0.9f}, {0, 0, 0}, false},
+        {"corner through the slanted face", {0.8f, 0, 0.8f}, {0, 0, 0}, true},
+        // Turned about x: its slanted face (y + z = 1.29 here) against the diamond's top edge (reaching 1.21).
+        {"crossed diamonds apart", {0, 1.0f, 1.0f}, {45, 0, 0}, false},
+        {"crossed diamonds through", {0, 0.9f, 0.9f}, {45, 0, 0}, true},
+        {"face to face touching only", {1.0f, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider* diamond = Box("Diamond", {0, 0, 0}, {1, 1, 1}, true);
+        diamond->GetTransform().SetEulerAngles({0, 45, 0});
+        if (std::string(c.name) == "face to face touching only") diamond->GetTransform().SetEulerAngles({0, 0, 0});
+        BoxCollider* other = Box("Other", c.otherPos);
+        other->GetTransform().SetEulerAngles(c.otherEuler);
+        Listen(diamond);
+        Step();
+        EXPECT_EQ(!Take().empty(), c.overlap);
+        Destroy(&diamond->GetSceneObject());
+        Destroy(&other->GetSceneObject());
+        Step();
+        Take();
+    }
+}
+
 TEST_F(TriggerTest, EventOrderFollowsRegistrationNotPosition) {
     Listen(Box("Zone", {0, 0, 0}, {20, 2, 2}, true));
     Box("Third", {-6, 0, 0});
