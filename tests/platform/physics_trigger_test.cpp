@@ -264,6 +264,7 @@ TEST_F(TriggerTest, RotatedBoxesOverlapOnlyWhereTheirFacesReallyMeet) {
         Vector3 otherPos;
         Vector3 otherEuler;
         bool overlap;
+        float diamondYaw = 45;
     };
     // A unit box turned 45 degrees about y is a diamond reaching 0.707 along x and z; its slanted faces lie
     // 0.5 from the centre. Its bounds overlap the other box's in every case.
@@ -273,13 +274,12 @@ TEST_F(TriggerTest, RotatedBoxesOverlapOnlyWhereTheirFacesReallyMeet) {
         // Turned about x: its slanted face (y + z = 1.29 here) against the diamond's top edge (reaching 1.21).
         {"crossed diamonds apart", {0, 1.0f, 1.0f}, {45, 0, 0}, false},
         {"crossed diamonds through", {0, 0.9f, 0.9f}, {45, 0, 0}, true},
-        {"face to face touching only", {1.0f, 0, 0}, {0, 0, 0}, false},
+        {"face to face touching only", {1.0f, 0, 0}, {0, 0, 0}, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BoxCollider* diamond = Box("Diamond", {0, 0, 0}, {1, 1, 1}, true);
-        diamond->GetTransform().SetEulerAngles({0, 45, 0});
-        if (std::string(c.name) == "face to face touching only") diamond->GetTransform().SetEulerAngles({0, 0, 0});
+        diamond->GetTransform().SetEulerAngles({0, c.diamondYaw, 0});
         BoxCollider* other = Box("Other", c.otherPos);
         other->GetTransform().SetEulerAngles(c.otherEuler);
         Listen(diamond);
