@@ -56,10 +56,12 @@ void PhysicsWorld::Add(Collider& c) {
         freeProxies.pop_back();
         proxies[index] = Proxy{};
         hot[index] = Hot{};
+        track[index] = Track{};
     } else {
         index = static_cast<uint32_t>(proxies.size());
         proxies.emplace_back();
         hot.emplace_back();
+        track.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
@@ -75,8 +77,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.proxy = static_cast<int>(index);
     ++liveProxies;
     p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
-    h.transform = p.transform;
-    h.version = p.transform->WorldVersion();
+    track[index] = {p.transform, p.transform->WorldVersion()};
     h.trigger = c.isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -120,6 +121,7 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
     proxies[index] = Proxy{};
     hot[index] = Hot{};
+    track[index] = Track{};
     freeProxies.push_back(index);
 }
 
@@ -140,7 +142,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
     // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
     Proxy& p = proxies[index];
-    const unsigned version = hot[index].version;
+    const unsigned version = track[index].version;
     if (p.bodyEpoch != bodyEpoch || p.bodyVersion != version) {
         p.body = p.collider->AttachedRigidbody();
         p.bodyEpoch = bodyEpoch;
@@ -162,7 +164,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
     Proxy& p = proxies[index];
     Hot& h = hot[index];
     p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
-    h.version = p.transform->WorldVersion();
+    track[index].version = p.transform->WorldVersion();
     h.trigger = p.collider->isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -193,10 +195,9 @@ void PhysicsWorld::Sync() {
     constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
         // Transforms live all over the heap; ask for them a few colliders early.
-        if (readTransforms && i + kAhead < n) __builtin_prefetch(hot[i + kAhead].transform);
-        const Hot& h = hot[i];
-        if (!h.alive) continue;
-        if (readTransforms && h.transform->WorldVersion() != h.version) Refresh(i);
+        if (readTransforms && i + kAhead < n) __builtin_prefetch(track[i + kAhead].transform);
+        if (!hot[i].alive) continue;
+        if (readTransforms && track[i].transform->WorldVersion() != track[i].version) Refresh(i);
         if (!readObjects) continue;
         Proxy& p = proxies[i];
         const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);

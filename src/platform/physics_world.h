@@ -71,16 +71,19 @@ public:
 private:
     // What the broadphase and the pair pass read of every candidate, packed apart from the rest so that ten
     // thousand of them stay in cache.
-    struct Hot {
+    struct alignas(32) Hot {
         Aabb box;
-        const Transform* transform = nullptr;  // also polled every step, hence here
-        unsigned version = 0;                  // the transform's WorldVersion the shape was made from
         uint32_t queryStamp = 0;
         uint8_t layer = 0;
-        bool alive = false;         // registered and in the grid
-        bool trigger = false;
-        bool moved = false;         // since the last step
-        bool exactBox = false;      // an unrotated box: `box` is the shape itself
+        bool alive : 1 = false;     // registered and in the grid
+        bool trigger : 1 = false;
+        bool moved : 1 = false;     // since the last step
+        bool exactBox : 1 = false;  // an unrotated box: `box` is the shape itself
+    };
+    // What every step polls: the transform and the WorldVersion the shape was made from.
+    struct Track {
+        const Transform* transform = nullptr;
+        unsigned version = 0;
     };
     // Everything a ray hit reports sits in the first cache line.
     struct alignas(64) Proxy {
@@ -148,7 +151,8 @@ private:
     Engine& engine;
     PhysicsGrid grid;
     std::vector<Proxy> proxies;
-    std::vector<Hot> hot;  // parallel to proxies
+    std::vector<Hot> hot;      // parallel to proxies
+    std::vector<Track> track;  // parallel to proxies
     std::vector<uint32_t> freeProxies;
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> leavingList;
