@@ -45,7 +45,8 @@ public:
     Vector3 gravity{0, -9.81f, 0};
     // Whether rays asking for the global setting hit trigger colliders.
     bool queriesHitTriggers = true;
-    int maxStepsPerFrame = 8;
+    // Enough for the longest frame the clock lets through (Time::maximumDeltaTime, 1/3 s).
+    int maxStepsPerFrame = 17;
 
     // Collision matrix: whether colliders on layers `a` and `b` raise trigger events with each other.
     void SetLayerCollision(int a, int b, bool collide);
