@@ -41,7 +41,8 @@ Scene MakeScene(int count) {
     for (int i = 0; i < count; ++i) {
         s.positions.push_back({coord(rng), 0.5f, coord(rng)});
         const float a = angle(rng);
-        s.velocities.push_back(i < s.moving ? engine::Vector3{std::cos(a), 0, std::sin(a)} * 2.0f : engine::Vector3{0});
+        s.velocities.push_back(i < s.moving ? engine::Vector3{std::cos(a), 0, std::sin(a)} * 2.0f
+                                            : engine::Vector3{0});
     }
     return s;
 }
@@ -112,7 +113,8 @@ void BM_PairStep_Ours(benchmark::State& state, bool listening) {
     engine::PhysicsWorld& physics = o.engine->Physics();
     for (auto _ : state) {
         Advance(s);
-        for (int i = 0; i < s.moving; ++i) o.transforms[static_cast<size_t>(i)]->SetPosition(s.positions[static_cast<size_t>(i)]);
+        for (int i = 0; i < s.moving; ++i)
+            o.transforms[static_cast<size_t>(i)]->SetPosition(s.positions[static_cast<size_t>(i)]);
         physics.Step(kStep);
     }
     state.counters["pairs"] = physics.PairCount();
@@ -133,11 +135,13 @@ void BM_Raycast_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// ---- bare grid over plain structs --------------------------------------------------------------------------
+// ---- bare grid over plain structs
+// --------------------------------------------------------------------------
 
 // The least a grid can do: axis-aligned boxes in a dense 2D array of cells, no objects, no events.
 struct BareGrid {
@@ -156,7 +160,8 @@ struct BareGrid {
     static int CellOf(float v) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, kCells - 1); }
     void Place(int i, const engine::Vector3& p, bool fresh) {
         Box& b = boxes[static_cast<size_t>(i)];
-        b = {p.x - 0.5f, p.z - 0.5f, p.x + 0.5f, p.z + 0.5f, p.y - 0.5f, p.y + 0.5f, b.cx0, b.cz0, b.cx1, b.cz1};
+        b = {p.x - 0.5f, p.z - 0.5f, p.x + 0.5f, p.z + 0.5f, p.y - 0.5f,
+             p.y + 0.5f, b.cx0,      b.cz0,      b.cx1,      b.cz1};
         const int cx0 = CellOf(b.minX), cz0 = CellOf(b.minZ), cx1 = CellOf(b.maxX), cz1 = CellOf(b.maxZ);
         if (!fresh && cx0 == b.cx0 && cz0 == b.cz0 && cx1 == b.cx1 && cz1 == b.cz1) return;
         if (!fresh) {
@@ -168,10 +173,12 @@ struct BareGrid {
         }
         b.cx0 = cx0, b.cz0 = cz0, b.cx1 = cx1, b.cz1 = cz1;
         for (int z = cz0; z <= cz1; ++z)
-            for (int x = cx0; x <= cx1; ++x) cells[static_cast<size_t>(z * kCells + x)].push_back(i);
+            for (int x = cx0; x <= cx1; ++x)
+                cells[static_cast<size_t>(z * kCells + x)].push_back(i);
     }
     explicit BareGrid(const Scene& s) : boxes(s.positions.size()), stamp(s.positions.size(), 0) {
-        for (size_t i = 0; i < s.positions.size(); ++i) Place(static_cast<int>(i), s.positions[i], true);
+        for (size_t i = 0; i < s.positions.size(); ++i)
+            Place(static_cast<int>(i), s.positions[i], true);
     }
     static bool Overlap(const Box& a, const Box& b) {
         return a.minX < b.maxX && b.minX < a.maxX && a.minZ < b.maxZ && b.minZ < a.maxZ && a.minY < b.maxY &&
@@ -180,7 +187,8 @@ struct BareGrid {
     // Every overlapping pair, from scratch.
     size_t AllPairs() {
         size_t n = 0;
-        for (size_t i = 0; i < boxes.size(); ++i) n += PairsOf(static_cast<int>(i), true);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            n += PairsOf(static_cast<int>(i), true);
         return n;
     }
     // Pairs of box i; with `higherOnly` each pair is counted once over a full sweep.
@@ -212,7 +220,8 @@ bool BareGrid::Raycast(const Ray& r, float maxDistance, float& best) const {
     for (;;) {
         for (int j : cells[static_cast<size_t>(cz * kCells + cx)]) {
             const Box& b = boxes[static_cast<size_t>(j)];
-            if (r.origin.x > b.minX && r.origin.x < b.maxX && r.origin.z > b.minZ && r.origin.z < b.maxZ) continue;
+            if (r.origin.x > b.minX && r.origin.x < b.maxX && r.origin.z > b.minZ && r.origin.z < b.maxZ)
+                continue;
             const float ax = (b.minX - r.origin.x) / dx, bx = (b.maxX - r.origin.x) / dx;
             const float az = (b.minZ - r.origin.z) / dz, bz = (b.maxZ - r.origin.z) / dz;
             const float t0 = std::max(std::min(ax, bx), std::min(az, bz));
@@ -221,8 +230,10 @@ bool BareGrid::Raycast(const Ray& r, float maxDistance, float& best) const {
         }
         const float next = std::min(tx, tz);
         if (next > best) return hit;
-        if (tx < tz) cx += sx, tx += ddx;
-        else cz += sz, tz += ddz;
+        if (tx < tz)
+            cx += sx, tx += ddx;
+        else
+            cz += sz, tz += ddz;
         if (cx < 0 || cz < 0 || cx >= kCells || cz >= kCells) return hit;
     }
 }
@@ -233,7 +244,8 @@ void BM_PairStep_Grid(benchmark::State& state) {
     size_t pairs = 0;
     for (auto _ : state) {
         Advance(s);
-        for (int i = 0; i < s.moving; ++i) g.Place(i, s.positions[static_cast<size_t>(i)], false);
+        for (int i = 0; i < s.moving; ++i)
+            g.Place(i, s.positions[static_cast<size_t>(i)], false);
         pairs = g.AllPairs();
         benchmark::DoNotOptimize(pairs);
     }
@@ -248,8 +260,10 @@ void BM_PairStep_GridMoving(benchmark::State& state) {
     for (auto _ : state) {
         Advance(s);
         found = 0;
-        for (int i = 0; i < s.moving; ++i) g.Place(i, s.positions[static_cast<size_t>(i)], false);
-        for (int i = 0; i < s.moving; ++i) found += g.PairsOf(i, false);
+        for (int i = 0; i < s.moving; ++i)
+            g.Place(i, s.positions[static_cast<size_t>(i)], false);
+        for (int i = 0; i < s.moving; ++i)
+            found += g.PairsOf(i, false);
         benchmark::DoNotOptimize(found);
     }
     state.counters["moving_pairs"] = static_cast<double>(found);
@@ -269,8 +283,9 @@ void BM_Raycast_Grid(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ---- Bullet ----------------------------------------------------------------------------------------------
@@ -309,7 +324,8 @@ struct BulletScene {
     size_t Touching() {
         size_t n = 0;
         const int manifolds = dispatcher.getNumManifolds();
-        for (int i = 0; i < manifolds; ++i) n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+        for (int i = 0; i < manifolds; ++i)
+            n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
         return n;
     }
 };
@@ -351,12 +367,15 @@ void BM_Raycast_Bullet(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRays,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 #endif
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
 
 BENCHMARK_CAPTURE(BM_PairStep_Ours, quiet, false)->Name("BM_PairStep/ours")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PairStep_Ours, listening, true)->Name("BM_PairStep/ours_listening")->Apply(Sizes);

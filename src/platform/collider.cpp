@@ -42,20 +42,26 @@ RigidBody* Collider::AttachedRigidbody() const {
     return nullptr;
 }
 
-WorldShape Collider::ComputeWorldShape() const { return ShapeFor(GetTransform().LocalToWorldMatrix()); }
+WorldShape Collider::ComputeWorldShape() const {
+    return ShapeFor(GetTransform().LocalToWorldMatrix());
+}
 
 void Collider::Reflect(FieldVisitor& f) {
     f.Field("isTrigger", isTrigger);
     f.Field("center", center);
 }
 
-void Collider::OnEnable() { Engine::Current().Physics().Add(*this); }
+void Collider::OnEnable() {
+    Engine::Current().Physics().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (world != nullptr) world->Remove(*this);
 }
 
-void Collider::OnValidate() { MarkShapeDirty(); }
+void Collider::OnValidate() {
+    MarkShapeDirty();
+}
 
 void BoxCollider::SetSize(const Vector3& value) {
     size = value;

@@ -1,5 +1,6 @@
 // The 32 layers of the project, their names and the mask helper. Layer names are fixed at build time (the
-// project's layer table below); which layer pairs raise trigger events is the PhysicsWorld's collision matrix.
+// project's layer table below); which layer pairs raise trigger events is the PhysicsWorld's collision
+// matrix.
 #pragma once
 
 #include <initializer_list>

@@ -29,7 +29,9 @@ glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
     return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
 }
 
-GridRange PhysicsGrid::RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
+GridRange PhysicsGrid::RangeOf(const Aabb& box) const {
+    return {CellOf(box.min), CellOf(box.max)};
+}
 
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
     const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };
@@ -57,7 +59,8 @@ void PhysicsGrid::Grow() {
     for (const Slot& s : slots) {
         if (s.key == kEmpty) continue;
         size_t i = Hash(s.key) & mask;
-        while (grown[i].key != kEmpty) i = (i + 1) & mask;
+        while (grown[i].key != kEmpty)
+            i = (i + 1) & mask;
         grown[i] = s;
     }
     slots.swap(grown);
@@ -130,7 +133,8 @@ void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {
     }
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
-            for (int x = r.lo.x; x <= r.hi.x; ++x) Add(FindOrAdd({x, y, z}), item);
+            for (int x = r.lo.x; x <= r.hi.x; ++x)
+                Add(FindOrAdd({x, y, z}), item);
 }
 
 void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {

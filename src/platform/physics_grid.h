@@ -48,11 +48,14 @@ public:
         const uint32_t inlined = s.count < kInline ? s.count : kInline;
         if constexpr (requires { fn.Prefetch(uint32_t{}); }) {
             // Ask for every item's data before testing the first, so their cache misses overlap.
-            for (uint32_t k = 0; k < inlined; ++k) fn.Prefetch(s.items[k]);
+            for (uint32_t k = 0; k < inlined; ++k)
+                fn.Prefetch(s.items[k]);
         }
-        for (uint32_t k = 0; k < inlined; ++k) fn(s.items[k]);
+        for (uint32_t k = 0; k < inlined; ++k)
+            fn(s.items[k]);
         if (s.overflow != kNone) {
-            for (uint32_t item : overflowLists[s.overflow]) fn(item);
+            for (uint32_t item : overflowLists[s.overflow])
+                fn(item);
         }
         return true;
     }
@@ -60,7 +63,8 @@ public:
     void ForEachItem(const GridRange& r, Fn&& fn) const {
         for (int z = r.lo.z; z <= r.hi.z; ++z)
             for (int y = r.lo.y; y <= r.hi.y; ++y)
-                for (int x = r.lo.x; x <= r.hi.x; ++x) VisitCell({x, y, z}, fn);
+                for (int x = r.lo.x; x <= r.hi.x; ++x)
+                    VisitCell({x, y, z}, fn);
     }
 
     // Bounds of every cell ever used: rays only walk inside them.

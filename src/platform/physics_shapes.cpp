@@ -69,7 +69,8 @@ bool SphereBox(const WorldShape& s, const WorldShape& box) {
     return BoxPointDistanceSquared(box, s.center) < reach * reach;
 }
 
-bool RayBox(const Vector3& origin, const Vector3& dir, float maxDistance, const WorldShape& b, RayShapeHit& hit) {
+bool RayBox(const Vector3& origin, const Vector3& dir, float maxDistance, const WorldShape& b,
+            RayShapeHit& hit) {
     const Vector3 rel = origin - b.center;
     float tEnter = -INFINITY;
     float tExit = INFINITY;
@@ -141,8 +142,8 @@ WorldShape WorldShape::Sphere(const Matrix4& m, const Vector3& center, float rad
     WorldShape s;
     s.kind = ShapeKind::Sphere;
     s.center = Vector3(m * Vector4(center, 1.0f));
-    const float scale =
-        std::max(glm::length(Vector3(m[0])), std::max(glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))));
+    const float scale = std::max(glm::length(Vector3(m[0])),
+                                 std::max(glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))));
     s.radius = std::fabs(radius) * scale;
     return s;
 }

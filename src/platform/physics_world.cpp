@@ -12,7 +12,8 @@
 namespace engine {
 
 PhysicsWorld::PhysicsWorld(Engine& e) : engine(e) {
-    for (auto& row : layerMatrix) row = ~0u;
+    for (auto& row : layerMatrix)
+        row = ~0u;
     // Bullets fly in swarms past each other and over the ground; those contacts mean nothing to the game.
     SetLayerCollision(LayerMask::kBullet, LayerMask::kBullet, false);
     SetLayerCollision(LayerMask::kBullet, LayerMask::kGround, false);
@@ -231,10 +232,12 @@ void PhysicsWorld::Simulate(float deltaTime) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->Integrate(dt, gravity);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->Integrate(dt, gravity);
     Sync();
     UpdatePairs();
-    for (uint32_t index : movedList) hot[index].moved = false;
+    for (uint32_t index : movedList)
+        hot[index].moved = false;
     movedList.clear();
     ReleaseLeaving();
     Dispatch();
@@ -274,7 +277,8 @@ void PhysicsWorld::UpdatePairs() {
         const Proxy& pa = proxies[pair.a];
         const Proxy& pb = proxies[pair.b];
         // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
-        const bool heard = (pa.hasReceivers || pb.hasReceivers) && pa.collider != nullptr && pb.collider != nullptr;
+        const bool heard =
+            (pa.hasReceivers || pb.hasReceivers) && pa.collider != nullptr && pb.collider != nullptr;
         if (ends) {
             if (heard) events.push_back({EventKind::Exit, pair.order, pa.collider, pb.collider});
             continue;
@@ -289,18 +293,22 @@ void PhysicsWorld::UpdatePairs() {
 
     scratchPairs.clear();
     FindNewPairs(scratchPairs);
-    for (uint32_t index : movedList) proxies[index].partners = UINT32_MAX;
+    for (uint32_t index : movedList)
+        proxies[index].partners = UINT32_MAX;
     partnerLinks.clear();
     if (scratchPairs.empty()) return;
-    std::sort(scratchPairs.begin(), scratchPairs.end(), [](const Pair& x, const Pair& y) { return x.order < y.order; });
+    std::sort(scratchPairs.begin(), scratchPairs.end(),
+              [](const Pair& x, const Pair& y) { return x.order < y.order; });
     const size_t oldEvents = events.size();
     for (const Pair& pair : scratchPairs) {
         const Proxy& a = proxies[pair.a];
         const Proxy& b = proxies[pair.b];
-        if (a.hasReceivers || b.hasReceivers) events.push_back({EventKind::Enter, pair.order, a.collider, b.collider});
+        if (a.hasReceivers || b.hasReceivers)
+            events.push_back({EventKind::Enter, pair.order, a.collider, b.collider});
     }
     const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
-    std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(), byOrder);
+    std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),
+                       byOrder);
     const size_t oldPairs = pairs.size();
     pairs.insert(pairs.end(), scratchPairs.begin(), scratchPairs.end());
     std::inplace_merge(pairs.begin(), pairs.begin() + static_cast<ptrdiff_t>(oldPairs), pairs.end(), byOrder);
@@ -313,7 +321,8 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
         hot[index].queryStamp = ++queryStamp;
         const GridRange range = proxies[index].range;
         if (PhysicsGrid::IsOversized(range)) {
-            for (uint32_t j = 0; j < proxies.size(); ++j) TestCandidate(index, j, found);
+            for (uint32_t j = 0; j < proxies.size(); ++j)
+                TestCandidate(index, j, found);
             continue;
         }
         struct Visitor {
@@ -324,7 +333,8 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
             void Prefetch(uint32_t j) const { __builtin_prefetch(&world.hot[j]); }
         };
         grid.ForEachItem(range, Visitor{*this, index, found});
-        for (uint32_t j : grid.Oversized()) TestCandidate(index, j, found);
+        for (uint32_t j : grid.Oversized())
+            TestCandidate(index, j, found);
     }
 }
 
@@ -337,12 +347,14 @@ void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& fo
     for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
         if (partnerLinks[link].partner == ib) return;
     }
-    if (proxies[ia].object == proxies[ib].object || !ShapesOverlap(proxies[ia].shape, proxies[ib].shape)) return;
+    if (proxies[ia].object == proxies[ib].object || !ShapesOverlap(proxies[ia].shape, proxies[ib].shape))
+        return;
     found.push_back(MakePair(ia, ib));
 }
 
 void PhysicsWorld::ReleaseLeaving() {
-    for (uint32_t index : leavingList) ReleaseProxy(index);
+    for (uint32_t index : leavingList)
+        ReleaseProxy(index);
     leavingList.clear();
 }
 
@@ -368,7 +380,8 @@ void PhysicsWorld::EndFrame() {
         pairs.resize(kept);
         auto stay = std::stable_partition(leavingList.begin(), leavingList.end(),
                                           [&](uint32_t index) { return !destroyed(index); });
-        for (auto it = stay; it != leavingList.end(); ++it) ReleaseProxy(*it);
+        for (auto it = stay; it != leavingList.end(); ++it)
+            ReleaseProxy(*it);
         leavingList.erase(stay, leavingList.end());
         Dispatch();
     }
@@ -393,7 +406,8 @@ bool PhysicsWorld::RefreshReceivers(Collider& self) {
     // Rebuilt whenever the object's components change, so no entry outlives its component.
     self.receivers.clear();
     for (const auto& c : o.Components()) {
-        if (dynamic_cast<Collider*>(c.get()) != nullptr || dynamic_cast<RigidBody*>(c.get()) != nullptr) continue;
+        if (dynamic_cast<Collider*>(c.get()) != nullptr || dynamic_cast<RigidBody*>(c.get()) != nullptr)
+            continue;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) self.receivers.push_back(b);
     }
     self.receiversVersion = o.ComponentsVersion();
@@ -410,9 +424,15 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
         Behaviour* b = self.receivers[i];
         if (!b->IsEnabled() || b->IsDestroyed()) continue;
         switch (kind) {
-            case EventKind::Enter: b->OnTriggerEnter(other); break;
-            case EventKind::Stay: b->OnTriggerStay(other); break;
-            case EventKind::Exit: b->OnTriggerExit(other); break;
+            case EventKind::Enter:
+                b->OnTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                b->OnTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                b->OnTriggerExit(other);
+                break;
         }
         if (!o.ActiveInHierarchy()) return;
     }
@@ -511,8 +531,8 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     q.limit = hit.distance;
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
     Sync();
@@ -525,7 +545,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                     (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     q.limit = maxDistance;
     ++queryStamp;
-    for (uint32_t j : grid.Oversized()) RayAgainst(j, q);
+    for (uint32_t j : grid.Oversized())
+        RayAgainst(j, q);
     struct Visitor {
         PhysicsWorld& world;
         RayQuery& query;

@@ -1,9 +1,9 @@
-// Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time. One per Engine.
-// Trigger rule: two enabled colliders of different objects, on layers the matrix lets meet, raise events when
-// at least one of them is a trigger; neither needs a rigid body (bodies only move things, there is no solid
-// response). Overlaps are sampled at each step, not swept: a collider that jumps across a trigger between two
-// steps raises nothing. Events of a step go out pair by pair in registration order of the two colliders,
-// first to the behaviours of the earlier one's object, then to the other's.
+// Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time. One per
+// Engine. Trigger rule: two enabled colliders of different objects, on layers the matrix lets meet, raise
+// events when at least one of them is a trigger; neither needs a rigid body (bodies only move things, there
+// is no solid response). Overlaps are sampled at each step, not swept: a collider that jumps across a trigger
+// between two steps raises nothing. Events of a step go out pair by pair in registration order of the two
+// colliders, first to the behaviours of the earlier one's object, then to the other's.
 #pragma once
 
 #include <cstdint>
@@ -76,7 +76,7 @@ private:
         Aabb box;
         uint32_t queryStamp = 0;
         uint8_t layer = 0;
-        bool alive : 1 = false;     // registered and in the grid
+        bool alive : 1 = false;  // registered and in the grid
         bool trigger : 1 = false;
         bool moved : 1 = false;     // since the last step
         bool exactBox : 1 = false;  // an unrotated box: `box` is the shape itself

@@ -16,7 +16,9 @@ namespace {
 constexpr float kMinMass = 1e-7f;
 }
 
-void RigidBody::SetMass(float value) { mass = value > kMinMass ? value : kMinMass; }
+void RigidBody::SetMass(float value) {
+    mass = value > kMinMass ? value : kMinMass;
+}
 
 void RigidBody::SetKinematic(bool value) {
     isKinematic = value;
@@ -27,10 +29,18 @@ void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;  // kinematic bodies go where their transform is put
     const float m = mass > kMinMass ? mass : kMinMass;
     switch (mode) {
-        case ForceMode::Force: pendingAcceleration += force / m; break;
-        case ForceMode::Acceleration: pendingAcceleration += force; break;
-        case ForceMode::Impulse: velocity += force / m; break;
-        case ForceMode::VelocityChange: velocity += force; break;
+        case ForceMode::Force:
+            pendingAcceleration += force / m;
+            break;
+        case ForceMode::Acceleration:
+            pendingAcceleration += force;
+            break;
+        case ForceMode::Impulse:
+            velocity += force / m;
+            break;
+        case ForceMode::VelocityChange:
+            velocity += force;
+            break;
     }
 }
 

@@ -14,7 +14,8 @@ class TriggerJournal : public engine::Behaviour {
 public:
     std::vector<std::string>* journal = nullptr;
     void Note(const char* what, engine::Collider& other) {
-        if (journal) journal->push_back(GetSceneObject().GetName() + "." + what + "(" + other.GetName() + ")");
+        if (journal)
+            journal->push_back(GetSceneObject().GetName() + "." + what + "(" + other.GetName() + ")");
     }
     void OnTriggerEnter(engine::Collider& other) override { Note("Enter", other); }
     void OnTriggerStay(engine::Collider& other) override { Note("Stay", other); }
@@ -25,8 +26,8 @@ class PhysicsTest : public EngineTest {
 protected:
     engine::PhysicsWorld& Physics() { return game->Physics(); }
 
-    engine::BoxCollider* Box(const std::string& name, engine::Vector3 position, engine::Vector3 size = {1, 1, 1},
-                             bool trigger = false, int layer = 0) {
+    engine::BoxCollider* Box(const std::string& name, engine::Vector3 position,
+                             engine::Vector3 size = {1, 1, 1}, bool trigger = false, int layer = 0) {
         engine::SceneObject* o = engine::SceneObject::Create(name);
         o->SetLayer(layer);
         o->GetTransform().SetPosition(position);

@@ -5,10 +5,10 @@
 #include "platform/collider.h"
 #include "platform/layers.h"
 #include "platform/math.h"
+#include "platform/physics_fixture.h"
 #include "platform/raycast.h"
 #include "platform/rigid_body.h"
 #include "platform/world.h"
-#include "platform/physics_fixture.h"
 
 using namespace engine;
 
@@ -56,7 +56,8 @@ struct RotatedBoxCase {
 TEST_F(RaycastTest, RaysMeetRotatedAndScaledBoxesWhereTheyReallyAre) {
     const float r2 = std::sqrt(2.0f);
     const RotatedBoxCase cases[] = {
-        // Half extents (1, .5, .5) turned 45 degrees about y: the ray enters through the short face, sqrt(2)/2
+        // Half extents (1, .5, .5) turned 45 degrees about y: the ray enters through the short face,
+        // sqrt(2)/2
         // before the centre (an unrotated box would be met 1 before it).
         {"yaw45 stretched x", {0, 45, 0}, {2, 1, 1}, {-10, 0, 0}, {1, 0, 0}, 10 - r2 / 2},
         // Stretched along x, then turned onto the y axis.
@@ -98,7 +99,8 @@ TEST_F(RaycastTest, LayerMaskSkipsTheNearerCollider) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.sceneObject->GetName(), "NearWall");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity, LayerMask::GetMask("Enemy", "Boss")));
+    ASSERT_TRUE(
+        Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity, LayerMask::GetMask("Enemy", "Boss")));
     EXPECT_EQ(hit.sceneObject->GetName(), "FarEnemy");
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, Physics::kInfinity, LayerMask::GetMask("Turret")));
 }
@@ -120,14 +122,14 @@ TEST_F(RaycastTest, TriggersAreHitUnlessTheQueryOrTheWorldSaysOtherwise) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.sceneObject->GetName(), "Trigger");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity, LayerMask::kDefaultRaycastLayers,
-                                 QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity,
+                                 LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.sceneObject->GetName(), "Solid");
     game->Physics().queriesHitTriggers = false;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.sceneObject->GetName(), "Solid");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity, LayerMask::kDefaultRaycastLayers,
-                                 QueryTriggerInteraction::Collide));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity,
+                                 LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.sceneObject->GetName(), "Trigger");
 }
 
@@ -192,7 +194,8 @@ TEST_F(RaycastTest, RaysSeeMovesResizesAndRemovalsWithoutWaitingForAStep) {
 }
 
 TEST_F(RaycastTest, ClosestOfManyAlongALongRayAndHugeCollidersToo) {
-    for (int i = 1; i <= 40; ++i) Box("Box" + std::to_string(i), {0, 0, 7.0f * i});
+    for (int i = 1; i <= 40; ++i)
+        Box("Box" + std::to_string(i), {0, 0, 7.0f * i});
     BoxCollider* ground = Box("Ground", {0, -1, 0}, {1000, 1, 1000});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 100}, {0, 0, 1}, hit));

@@ -72,9 +72,12 @@ struct LeaveCase {
 
 TEST_F(TriggerTest, ColliderLeavingWhileInsideEndsItsPairWithAnExit) {
     const LeaveCase cases[] = {
-        {"collider disabled", [](BoxCollider& m) { m.SetEnabled(false); },
+        {"collider disabled",
+         [](BoxCollider& m) { m.SetEnabled(false); },
          {"Zone.Exit(Mover)", "Mover.Exit(Zone)"}},
-        {"object switched off", [](BoxCollider& m) { m.GetSceneObject().SetActive(false); }, {"Zone.Exit(Mover)"}},
+        {"object switched off",
+         [](BoxCollider& m) { m.GetSceneObject().SetActive(false); },
+         {"Zone.Exit(Mover)"}},
         {"parent switched off",
          [](BoxCollider& m) { m.GetTransform().Parent()->GetSceneObject().SetActive(false); },
          {"Zone.Exit(Mover)"}},
@@ -172,7 +175,8 @@ TEST_F(TriggerTest, TwoCollidersOfOneObjectEnterTheSameTriggerSeparately) {
     second->SetCenter({2, 0, 0});
     Listen(first);
     Step();
-    EXPECT_EQ(Take(), (Journal{"Zone.Enter(Pair)", "Pair.Enter(Zone)", "Zone.Enter(Pair)", "Pair.Enter(Zone)"}));
+    EXPECT_EQ(Take(),
+              (Journal{"Zone.Enter(Pair)", "Pair.Enter(Zone)", "Zone.Enter(Pair)", "Pair.Enter(Zone)"}));
     // Moving the object so that only the second collider stays inside ends the first one's pair alone.
     first->GetTransform().SetPosition({-2.5f, 0, 0});
     Step();
@@ -271,7 +275,8 @@ TEST_F(TriggerTest, RotatedBoxesOverlapOnlyWhereTheirFacesReallyMeet) {
     const Case cases[] = {
         {"corner short of the slanted face", {0.9f, 0, 0.9f}, {0, 0, 0}, false},
         {"corner through the slanted face", {0.8f, 0, 0.8f}, {0, 0, 0}, true},
-        // Turned about x: its slanted face (y + z = 1.29 here) against the diamond's top edge (reaching 1.21).
+        // Turned about x: its slanted face (y + z = 1.29 here) against the diamond's top edge
+        // (reaching 1.21).
         {"crossed diamonds apart", {0, 1.0f, 1.0f}, {45, 0, 0}, false},
         {"crossed diamonds through", {0, 0.9f, 0.9f}, {45, 0, 0}, true},
         {"face to face touching only", {1.0f, 0, 0}, {0, 0, 0}, false, 0},
@@ -385,7 +390,8 @@ TEST_F(BodyTest, MovingBodyCarriesItsTriggerThroughAZone) {
     Journal all;
     for (int i = 0; i < 60; ++i) {
         Step();
-        for (auto& line : Take()) all.push_back(line);
+        for (auto& line : Take())
+            all.push_back(line);
     }
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(all.front(), "Zone.Enter(Bullet)");
@@ -431,7 +437,8 @@ TEST(LayerMaskTest, NamesMasksAndTheTable) {
     EXPECT_EQ(LayerMask::LayerToName(LayerMask::kWall), "Wall");
     EXPECT_EQ(LayerMask::LayerToName(31), "");
     EXPECT_EQ(LayerMask::LayerToName(40), "");
-    EXPECT_EQ(LayerMask::GetMask("Enemy", "Boss", "Nowhere"), (1 << LayerMask::kEnemy) | (1 << LayerMask::kBoss));
+    EXPECT_EQ(LayerMask::GetMask("Enemy", "Boss", "Nowhere"),
+              (1 << LayerMask::kEnemy) | (1 << LayerMask::kBoss));
     EXPECT_FALSE(LayerMask::Contains(LayerMask::kDefaultRaycastLayers, 2));
     EXPECT_TRUE(LayerMask::Contains(LayerMask::kDefaultRaycastLayers, 31));
     EXPECT_FALSE(LayerMask::Contains(LayerMask::kEverything, 32));
