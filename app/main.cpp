@@ -9,6 +9,9 @@
 #include "desktop_app.h"
 #include "engine_input_feed.h"
 #include "platform/engine.h"
+#include "headless_runner.h"
+#include "platform/input_script.h"
+#include "platform/scene_dump.h"
 #include "platform/scene_manager.h"
 #include "scene_faders/scene_fader_contoller.h"
 #include "scene_collector.h"
@@ -51,6 +54,12 @@ int main(int argc, char** argv) {
                 return frontend::ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 720x1280";
             },
             "WxH"));
+    std::string scriptPath;
+    std::string dumpPath;
+    std::string logPath;
+    app.add_option("--script", scriptPath, "JSON list of timed inputs, fed through the same path as the window");
+    app.add_option("--dump", dumpPath, "At exit, write every loaded scene as JSON to this file");
+    app.add_option("--log", logPath, "Log file (default: game.log in the save directory)");
     std::string fader = "android";
     app.add_option("--fader", fader, "Which platform's level-transition cover to use")
         ->check(CLI::IsMember({"android", "ios"}));
@@ -64,6 +73,15 @@ int main(int argc, char** argv) {
     config.seed = seed;
     config.screenWidth = screen.width;
     config.screenHeight = screen.height;
+    config.logFile = logPath;
+    engine::InputScript script;
+    if (!scriptPath.empty()) {
+        std::string why;
+        if (!script.Load(scriptPath, why)) {
+            std::cerr << "turretgrid: bad script: " << why << "\n";
+            return 2;
+        }
+    }
     engine::Engine game(config);
     std::string error;
     if (!engine::LoadBuild(assets, error)) {
@@ -74,14 +92,24 @@ int main(int argc, char** argv) {
     auto collect = [&scene](engine::Engine& g, int w, int h, frontend::RenderFrame& frame) {
         scene.Collect(g, w, h, frame);
     };
+    frontend::HeadlessOptions run;
+    run.frames = frames;
+    run.script = scriptPath.empty() ? nullptr : &script;
+    auto finish = [&](int code) {
+        if (!dumpPath.empty() && !engine::WriteDumpFile(dumpPath, error)) {
+            std::cerr << "turretgrid: cannot write the dump: " << error << "\n";
+            return code == 0 ? 1 : code;
+        }
+        return code;
+    };
     if (!screenshot.empty()) {
         // The run itself stays headless and repeatable; only the picture at the end needs GL.
-        game.Run(frames);
-        return frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect);
+        frontend::RunHeadless(game, run);
+        return finish(frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect));
     }
     if (headless) {
-        game.Run(frames);
-        return 0;
+        frontend::RunHeadless(game, run);
+        return finish(0);
     }
     frontend::DesktopOptions options;
     options.width = screen.width;

@@ -23,13 +23,13 @@ static Engine* current = nullptr;
 Engine::Engine(EngineConfig cfg)
     : config(std::move(cfg)), previous(current), screenWidth(config.screenWidth), screenHeight(config.screenHeight) {
     current = this;
+    std::string logFile = config.logFile;
     if (!config.saveDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(config.saveDir, ec);
-        Log::Configure((std::filesystem::path(config.saveDir) / "game.log").string(), config.logToStderr);
-    } else {
-        Log::Configure("", config.logToStderr);
+        if (logFile.empty()) logFile = (std::filesystem::path(config.saveDir) / "game.log").string();
     }
+    Log::Configure(logFile, config.logToStderr);
     time = std::make_unique<Time>();
     random = std::make_unique<Random>(config.seed);
     storage = std::make_unique<Storage>(config.saveDir);

@@ -25,6 +25,8 @@ class SceneManager;
 struct EngineConfig {
     // Where the store, game.log and analytics go; empty keeps everything in memory (tests).
     std::string saveDir;
+    // Log file; empty means game.log in the save directory (none without one).
+    std::string logFile;
     std::string assetsDir = "assets";
     uint32_t seed = 1;
     bool logToStderr = true;

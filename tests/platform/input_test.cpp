@@ -165,57 +165,63 @@ namespace {
 
 using InputScriptTest = EngineTest;
 
-TEST_F(InputScriptTest, FeedsStepsWhenTheirTimeComesThroughTheSameCalls) {
+TEST_F(InputScriptTest, FeedsStepsOnTheirFramesThroughTheSameCalls) {
     InputScript script;
     std::string error;
-    ASSERT_TRUE(
-        script.Parse("# a swipe up, then the demo key\n"
-                     "0.10 down 0 540 400\n"
-                     "0.20 move 0 540 900\n"
-                     "0.25 up 0 540 1200\r\n"
-                     "\n"
-                     "0.50 key UpArrow down\n"
-                     "0.50 text 12 34\n"
-                     "0.05 key T down\n",
-                     error))
+    ASSERT_TRUE(script.Parse(R"([
+        // a swipe up, a tap, then the demonstration key
+        {"frame": 6, "swipe": {"from": [540, 400], "to": [540, 1200], "frames": 9}},
+        {"frame": 30, "key_down": "Up"}, {"frame": 31, "key_up": "Up"},
+        {"frame": 3, "key_down": "T"},
+        {"frame": 20, "tap": [100, 100], "pointer": 1}
+    ])",
+                             error))
         << error;
     Input& in = game->GetInput();
     std::vector<std::string> seen;
     for (int frame = 1; frame <= 40; ++frame) {
-        script.FeedDue(in, frame / 60.0);
+        script.FeedDue(in, frame);
         Frame();
         if (in.GetKeyDown(KeyCode::T)) seen.push_back("T@" + std::to_string(frame));
         if (in.GetMouseButtonDown(0)) seen.push_back("down@" + std::to_string(frame));
-        if (in.GetMouseButtonUp(0)) seen.push_back("up@" + std::to_string(frame));
+        if (in.GetMouseButtonUp(0)) {
+            seen.push_back("up@" + std::to_string(frame) + " y=" + std::to_string(int(in.MousePosition().y)));
+        }
         if (in.GetKeyDown(KeyCode::UpArrow)) seen.push_back("Up@" + std::to_string(frame));
-        if (!in.InputString().empty()) seen.push_back(in.InputString());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15", "Up@30", "12 34"}));
+    // The second finger is the primary pointer while it is the only one down.
+    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15 y=1200", "down@20", "up@21 y=100", "Up@30"}));
     EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(script.LastFrame(), 31);
 }
 
-TEST_F(InputScriptTest, BadLinesAreReportedWithTheirNumber) {
+TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
     struct {
         const char* source;
         const char* error;
     } cases[] = {
-        {"0.1 down 0 1\n", "line 1: expected '<pointer> <x> <y>' after 'down'"},
-        {"\n0.1 key Hyper down\n", "line 2: expected '<KeyName> down|up' after 'key'"},
-        {"0.1 jump\n", "line 1: unknown action 'jump'"},
-        {"soon down 0 1 1\n", "line 1: expected a time in seconds and an action"},
-        {"-1 up 0 1 1\n", "line 1: expected a time in seconds and an action"},
-        {"0.1 up 0 1 1 extra\n", "line 1: unexpected 'extra'"},
+        {"[{\"frame\": 1, \"press\": [1]}]", "step 1: \"press\" needs [x, y]"},
+        {"[{\"frame\": 1, \"tap\": [1, 1]}, {\"frame\": 2, \"key_down\": \"Hyper\"}]", "step 2: unknown key \"Hyper\""},
+        {"[{\"frame\": 1, \"jump\": true}]",
+         "step 1: no action (press, move, release, tap, swipe, key_down, key_up)"},
+        {"[{\"frame\": 0, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
+        {"[{\"frame\": 1.5, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
+        {"[{\"frame\": 1, \"swipe\": {\"from\": [1, 1]}}]",
+         "step 1: \"swipe\" needs \"from\": [x, y] and \"to\": [x, y]"},
+        {"{\"frame\": 1}", "expected a list of steps"},
+        {"[{\"frame\": 1, ", "not valid JSON"},
     };
     for (auto c : cases) {
         InputScript script;
         std::string error;
         EXPECT_FALSE(script.Parse(c.source, error)) << c.source;
         EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(script.Steps().empty());
     }
     InputScript missing;
     std::string error;
-    EXPECT_FALSE(missing.Load("/nonexistent/script.txt", error));
-    EXPECT_EQ(error, "/nonexistent/script.txt: cannot be read");
+    EXPECT_FALSE(missing.Load("/nonexistent/script.json", error));
+    EXPECT_EQ(error, "cannot open /nonexistent/script.json");
 }
 
 TEST(KeyCodeNames, RoundTrip) {

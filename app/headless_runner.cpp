@@ -1,0 +1,22 @@
+#include "headless_runner.h"
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/input_script.h"
+#include "platform/time.h"
+
+namespace frontend {
+
+int RunHeadless(engine::Engine& game, const HeadlessOptions& options) {
+    constexpr float kFrameSeconds = 1.0f / 60.0f;
+    int ticked = 0;
+    while (ticked < options.frames && !game.QuitRequested()) {
+        if (options.keepGoing && !options.keepGoing(game)) break;
+        if (options.script != nullptr) options.script->FeedDue(game.GetInput(), game.GetTime().frameCount + 1);
+        game.Tick(kFrameSeconds);
+        ++ticked;
+    }
+    return ticked;
+}
+
+}  // namespace frontend
