@@ -3,14 +3,10 @@
 // Types register from their .cpp with TG_REGISTER_ASSET(Type) so that files can name them.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/object.h"
+#include "platform/type_registry.h"
 
 namespace engine {
 
@@ -30,48 +26,10 @@ private:
     std::string path;
 };
 
-// Every data-asset type the files may name ("type": "TurretData"), with a factory.
-class DataAssetRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<DataAsset>()>;
-    struct Entry {
-        std::string name;
-        std::type_index type;
-        Factory create;
-    };
-
-    static DataAssetRegistry& Instance();
-
-    template <typename T>
-    void Register(const std::string& name) {
-        Add(name, std::type_index(typeid(T)), [] { return std::unique_ptr<DataAsset>(new T()); });
-    }
-    // Qualified names register under their last part; the first registration of a name wins.
-    void Add(const std::string& name, std::type_index type, Factory create);
-    // nullptr for unknown names.
-    const Entry* Find(const std::string& name) const;
-    // The registered name of the asset's dynamic type, else the compiler's name.
-    std::string NameOf(const DataAsset& asset) const;
-    std::vector<std::string> Names() const;
-
-private:
-    std::unordered_map<std::string, size_t> byName;
-    std::unordered_map<std::type_index, size_t> byType;
-    std::vector<Entry> entries;
-};
-
-namespace detail {
-template <typename T>
-struct DataAssetRegistrar {
-    explicit DataAssetRegistrar(const char* name) { DataAssetRegistry::Instance().Register<T>(name); }
-};
-}  // namespace detail
+// Every data-asset type the files may name ("type": "TurretData").
+using DataAssetRegistry = TypeRegistry<DataAsset>;
 
 }  // namespace engine
 
-#define TG_ASSET_REGISTRAR_CONCAT2(a, b) a##b
-#define TG_ASSET_REGISTRAR_CONCAT(a, b) TG_ASSET_REGISTRAR_CONCAT2(a, b)
-#define TG_REGISTER_ASSET_AS(Type, Name)                                                                 \
-    static const ::engine::detail::DataAssetRegistrar<Type> TG_ASSET_REGISTRAR_CONCAT(tgAssetRegistrar_, \
-                                                                                      __LINE__)(Name)
+#define TG_REGISTER_ASSET_AS(Type, Name) TG_REGISTER_TYPE_AS(::engine::DataAsset, Type, Name)
 #define TG_REGISTER_ASSET(Type) TG_REGISTER_ASSET_AS(Type, #Type)
