@@ -1,0 +1,115 @@
+#include "ui/coins_animator.h"
+
+#include <cmath>
+
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "platform/instantiate.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/tween.h"
+#include "utilities/extensions.h"
+
+TG_REGISTER_COMPONENT(CoinsAnimator);
+
+void CoinsAnimator::Reflect(engine::FieldVisitor& f) {
+    f.Field("target", target);
+    f.Field("coinTemplate", coinTemplate);
+    f.Field("radius", radius);
+    f.Field("delayTime", delayTime);
+    f.Field("popUpTime", popUpTime);
+    f.Field("moveDelay", moveDelay);
+    f.Field("popupEase", popupEase);
+    f.Field("moveEase", moveEase);
+    f.Field("moveSpeed", moveSpeed);
+}
+
+void CoinsAnimator::OnDestroy() {
+    for (const auto& coin : coins) {
+        if (coin) engine::Tween::Kill(&coin->GetTransform());
+    }
+}
+
+void CoinsAnimator::Animate(engine::Vector3 spawnPosition, Action onComplete) {
+    engine::StartRoutine(*this, AnimateRoutine(10, spawnPosition, std::move(onComplete)));
+}
+
+int CoinsAnimator::CoinsInFlight() const {
+    int n = 0;
+    for (const auto& coin : coins) n += coin && coin->ActiveSelf() ? 1 : 0;
+    return n;
+}
+
+float CoinsAnimator::GetScreenCoef() { return static_cast<float>(engine::Screen::Width()) / 1080.0f; }
+
+engine::Routine CoinsAnimator::AnimateRoutine(int count, engine::Vector3 spawnPosition, Action onComplete) {
+    co_await engine::WaitForSecondsRealtime(delayTime);
+    std::vector<engine::SharedRoutine> flights;
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* coin = TakeCoin();
+        if (coin == nullptr) continue;  // no template: the caller is still told, below
+        flights.emplace_back(ProcessCoinRoutine(engine::Ref<engine::SceneObject>(coin), spawnPosition, i + 1));
+    }
+    co_await Extensions::WaitAll(this, std::move(flights));
+    if (onComplete) onComplete();
+}
+
+engine::Routine CoinsAnimator::ProcessCoinRoutine(engine::Ref<engine::SceneObject> coin,
+                                                  engine::Vector3 spawnPosition, int waitFrames) {
+    for (int i = 0; i < waitFrames; ++i) co_await engine::NextFrame();
+    co_await PopUpCoinRoutine(coin, spawnPosition);
+    co_await MoveToDestinationRoutine(coin);
+    ReturnCoin(coin.Get());
+}
+
+engine::Routine CoinsAnimator::PopUpCoinRoutine(engine::Ref<engine::SceneObject> coin,
+                                                engine::Vector3 spawnPosition) {
+    if (!coin) co_return;
+    // Uniform inside the unit circle: a uniform angle and the square root of a uniform radius.
+    engine::Random& random = engine::Random::Get();
+    const float angle = random.Range(0.0f, 2.0f * 3.14159265f);
+    const float distance = std::sqrt(random.Value());
+    const float f = GetScreenCoef();
+    const engine::Vector3 offset{std::cos(angle) * distance * radius * f, std::sin(angle) * distance * radius * f,
+                                 0};
+    engine::Transform& t = coin->GetTransform();
+    engine::Tween::Move(t, spawnPosition + offset, popUpTime).From(spawnPosition).SetEase(popupEase);
+    co_await engine::WaitForSeconds(popUpTime);
+    if (!coin) co_return;
+    engine::Tween::Scale(coin->GetTransform(), 1.0f, 2 * popUpTime)
+        .From(engine::Vector3{1.25f})
+        .SetEase(engine::Ease::OutElastic);
+}
+
+engine::Routine CoinsAnimator::MoveToDestinationRoutine(engine::Ref<engine::SceneObject> coin) {
+    if (!coin || !target) co_return;
+    engine::Transform& t = coin->GetTransform();
+    const engine::Vector3 destination = target->Position();
+    const float speed = moveSpeed * GetScreenCoef();
+    // A speed of zero would make the flight endless and the reward never paid: such coins land at once.
+    const float duration = speed > 0 ? glm::distance(t.Position(), destination) / speed : 0.0f;
+    engine::Tween::Move(t, destination, duration).SetEase(moveEase).SetDelay(moveDelay);
+    co_await engine::WaitForSeconds(duration + moveDelay);
+}
+
+engine::SceneObject* CoinsAnimator::TakeCoin() {
+    for (const auto& coin : coins) {
+        if (coin && !coin->ActiveSelf()) {
+            coin->GetTransform().SetParent(target.Get(), false);
+            Extensions::SetActive(coin.Get());
+            return coin.Get();
+        }
+    }
+    if (!coinTemplate) return nullptr;
+    engine::SceneObject* made = engine::Instantiate(coinTemplate.Get(), target.Get());
+    if (made == nullptr) return nullptr;
+    made->SetActive(true);
+    coins.emplace_back(made);
+    return made;
+}
+
+void CoinsAnimator::ReturnCoin(engine::SceneObject* coin) {
+    if (coin == nullptr) return;
+    engine::Tween::Kill(&coin->GetTransform());
+    Extensions::SetInactive(coin);
+}

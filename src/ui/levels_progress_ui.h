@@ -1,0 +1,36 @@
+// The row of level markers for the current group of levels: finished ones marked, the current one pulsing,
+// the rest dimmed. Shown from each level load until the level starts.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "ui/level_in_progress_bar_ui.h"
+
+namespace Quenfel::UI {
+
+class LevelsProgressUI : public engine::Behaviour {
+public:
+    void Reflect(engine::FieldVisitor& f) override;
+    // Builds the row, then follows the level events.
+    void Start() override;
+
+    void Refresh();
+    void Show() { GetSceneObject().SetActive(true); }
+    void Hide() { GetSceneObject().SetActive(false); }
+    // The row's width: the common markers' widths and the last one's.
+    float RowWidth() const;
+
+    engine::Ref<LevelInProgressBarUI> commonLevelTemplate;
+    engine::Ref<LevelInProgressBarUI> lastLevelTemplate;
+    int levelsCount = 7;
+    std::vector<engine::Ref<LevelInProgressBarUI>> levels;
+
+private:
+    void CreateLevels();
+    void Refresh(int sceneId);
+    LevelInProgressBarUI* AddMarker(LevelInProgressBarUI* markerTemplate, float x);
+};
+
+}  // namespace Quenfel::UI

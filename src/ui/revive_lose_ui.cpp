@@ -1,0 +1,45 @@
+#include "ui/revive_lose_ui.h"
+
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "services/taptic.h"
+
+namespace Quenfel::UI {
+
+TG_REGISTER_COMPONENT(ReviveLoseUI);
+
+void ReviveLoseUI::Reflect(engine::FieldVisitor& f) {
+    BaseRewardLoseUI::Reflect(f);
+    f.Field("reviveTimerUI", reviveTimerUI);
+}
+
+void ReviveLoseUI::Show() {
+    BaseRewardLoseUI::Show();
+    if (reviveTimerUI) reviveTimerUI->StartTimer();
+}
+
+void ReviveLoseUI::StopTimer() {
+    if (reviveTimerUI) reviveTimerUI->timerRoutine.Stop();
+}
+
+void ReviveLoseUI::OnRewardButtonClicked() { Taptic::Selection(); }
+
+void ReviveLoseUI::OnNoThanksButtonClicked() {
+    // The plain lose screen's restart: hide, reload the level, haptic.
+    LoseUI::OnRestartButtonClicked();
+    StopTimer();
+    Taptic::Selection();
+}
+
+void ReviveLoseUI::OnRewardedAdShown() {
+    BaseRewardLoseUI::OnRewardedAdShown();
+    StopTimer();
+}
+
+void ReviveLoseUI::OnRestartButtonClicked() {
+    // After a watched advertisement the level goes on: the screen only closes.
+    Hide();
+    Taptic::Selection();
+}
+
+}  // namespace Quenfel::UI

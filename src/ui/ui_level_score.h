@@ -1,0 +1,54 @@
+// The score display of the end screens: resets to zero, waits, counts up to its score, flies the coins to
+// the counter and then adds the whole-number part of the score to the stored coins.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/text.h"
+#include "platform/transform.h"
+
+namespace Quenfel::UI {
+
+class UILevelScore : public engine::Behaviour {
+public:
+    void Reflect(engine::FieldVisitor& f) override;
+
+    virtual void SetScore(float value);
+    void AddScore(float value) { SetScore(score + value); }
+    virtual void ResetScore();
+    // Starts AnimationRoutine(delay) on this display.
+    void AnimateScore(float delay);
+    // Count-up and payout. Its first step (the reset of the shown text and the start of the wait) runs when
+    // the routine is started, so a score set right after that is the one counted and paid. The end screens
+    // start it themselves on this display.
+    virtual engine::Routine AnimationRoutine(float delay);
+
+    float Score() const { return score; }
+    float TextScore() const { return textScore; }
+
+    // Adds the whole-number part of `amount` (truncated toward zero) to the stored coins, stopping at the
+    // int limits instead of wrapping; NaN adds nothing.
+    static void AddCoins(double amount);
+
+    engine::Ref<engine::Text> scoreText;
+    engine::Ref<engine::Transform> scoreImage;
+    float scoreAnimationTime = 1;  // seconds of game time
+
+protected:
+    virtual void ResetScoreText();
+    void SetTextScore(float value);
+    // Text of a shown value in `format`, dot as the decimal separator.
+    static void WriteValue(engine::Text* label, float value, const std::string& format);
+
+    std::string scoreTextFormat = "F1";
+    float score = 0;
+
+private:
+    void PayOut();
+    float textScore = 0;
+};
+
+}  // namespace Quenfel::UI
