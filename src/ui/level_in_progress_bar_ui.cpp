@@ -51,7 +51,6 @@ void LevelInProgressBarUI::SetActive() {
 void LevelInProgressBarUI::Show(engine::Sprite* sprite, engine::Color color) {
     if (!icon) return;
     icon->SetSprite(sprite);
-    color.a = icon->GetColor().a;
     icon->SetColor(color);
 }
 
