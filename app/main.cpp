@@ -13,6 +13,7 @@
 #include "platform/input_script.h"
 #include "platform/scene_dump.h"
 #include "platform/scene_manager.h"
+#include "platform/sdk/rewarded_ad.h"
 #include "scene_faders/scene_fader_contoller.h"
 #include "scene_collector.h"
 #include "screen_size.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     std::string fader = "android";
     app.add_option("--fader", fader, "Which platform's level-transition cover to use")
         ->check(CLI::IsMember({"android", "ios"}));
+    bool noAds = false;
+    app.add_flag("--no-ads", noAds, "Reward buttons show no stand-in advertisement (and so grant no reward)");
     CLI11_PARSE(app, argc, argv);
     Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
 
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Engine game(config);
+    engine::sdk::RewardedAds::Get().SetEnabled(!noAds);
     std::string error;
     if (!engine::LoadBuild(assets, error)) {
         std::cerr << "turretgrid: cannot start: " << error << "\n";
