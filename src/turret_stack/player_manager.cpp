@@ -1,0 +1,107 @@
+#include "turret_stack/player_manager.h"
+
+#include <algorithm>
+
+#include "core/game_c.h"
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "platform/random.h"
+#include "platform/transform.h"
+#include "platform/tween.h"
+#include "turret_stack/base_platform.h"
+#include "turret_stack/spawn_point.h"
+#include "turret_stack/turret.h"
+#include "turret_stack/turret_dash.h"
+#include "turret_stack/turret_spawner.h"
+#include "utilities/pool_object.h"
+
+#if __has_include("core/menu_ui.h")
+#include "core/menu_ui.h"
+#define TG_HAS_MENU_UI 1
+#endif
+
+TG_REGISTER_COMPONENT(PlayerManager);
+
+namespace {
+const engine::Vector3 kModelScale{2, 2, 2};
+}
+
+void PlayerManager::Reflect(engine::FieldVisitor& f) {
+    f.Field("_spawner", _spawner);
+    f.Field("_turretsDestroyVFX", _turretsDestroyVFX);
+}
+
+void PlayerManager::Start() {
+#ifdef TG_HAS_MENU_UI
+    if (MenuUI* menu = MenuUI::Instance())
+        menu->OnPurchaseTurret.Subscribe(this, &PlayerManager::SpawnTurret);
+#endif
+}
+
+void PlayerManager::RegisterPlayerPlatform(BasePlatform* player) {
+    _currentPlayerPlatform = player;
+}
+
+void PlayerManager::RegisterPlatform(TurretDash* turretDash) {
+    _platformsToMove.emplace_back(turretDash);
+}
+
+void PlayerManager::UnRegisterPlatform(TurretDash* turretDash) {
+    if (turretDash == nullptr) return;
+    auto it = std::find_if(_platformsToMove.begin(), _platformsToMove.end(),
+                           [turretDash](const engine::Ref<TurretDash>& r) { return r.Get() == turretDash; });
+    if (it != _platformsToMove.end()) _platformsToMove.erase(it);
+}
+
+void PlayerManager::StartMerges() {
+    for (const auto& cell : _platformsToMove) {
+        if (cell) cell->GetTransform().SetLocalScale(kModelScale);
+    }
+    // Taken out first: a merge destroys cells, and the list must be empty again whatever happens meanwhile.
+    std::vector<::Merges> records;
+    records.swap(Merges);
+    for (const ::Merges& record : records) {
+        // A cell an enemy destroyed before the move ended makes the record void; the surviving cell stays
+        // where it is and, having been promised to this merge, merges no more.
+        if (!record.FirstPlatform || !record.SecondPlatform) continue;
+        MergeTurrets(record.FirstPlatform.Get(), record.SecondPlatform.Get());
+    }
+}
+
+void PlayerManager::MergeTurrets(TurretDash* first, TurretDash* second) {
+    if (first == nullptr || second == nullptr || !_spawner || !_currentPlayerPlatform) return;
+    _spawner->GetTurret(first->NextTier(), _currentPlayerPlatform->TurretsParent(),
+                        first->GetTransform().LocalPosition(), first->GetTransform().Rotation());
+    engine::Tween::Kill(&first->GetTransform());
+    engine::Tween::Kill(&second->GetTransform());
+    engine::Destroy(&first->GetSceneObject());
+    engine::Destroy(&second->GetSceneObject());
+}
+
+void PlayerManager::OnTurretDestroyed() {
+    if (!_platformsToMove.empty()) return;
+    if (GameC* game = GameC::Instance()) game->LevelEnd(false);
+}
+
+void PlayerManager::SpawnTurret() {
+    const std::optional<engine::Vector3> place = GetFreePositionToSpawn();
+    if (!place || !_spawner || !_currentPlayerPlatform) return;
+    Turret* turret = _spawner->GetTurret(TurretTier::TierOne, _currentPlayerPlatform->TurretsParent(), *place,
+                                         _currentPlayerPlatform->GetTransform().Rotation());
+    if (turret == nullptr) return;
+    engine::Ref<engine::Transform> t = &turret->GetTransform();
+    engine::Tween::ShakeScale(*t, 0.05f, 0.5f, 10, 90.0f, true).OnComplete([t] {
+        if (t) t->SetLocalScale(kModelScale);
+    });
+}
+
+std::optional<engine::Vector3> PlayerManager::GetFreePositionToSpawn() {
+    if (!_currentPlayerPlatform) return std::nullopt;
+    std::vector<SpawnPoint*> free;
+    for (const auto& point : _currentPlayerPlatform->SpawnPlaces()) {
+        if (point && !point->IsOccupied()) free.push_back(point.Get());
+    }
+    if (free.empty()) return std::nullopt;
+    const int pick = engine::Random::Get().Range(0, static_cast<int>(free.size()));
+    return free[static_cast<size_t>(pick)]->GetTransform().LocalPosition();
+}

@@ -1,0 +1,51 @@
+// Knows every live turret cell of the level, carries out the merges a move recorded, places bought turrets on
+// free spawn points and ends the level as lost when the last turret has been destroyed.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/mono_singleton.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "turret_stack/merges.h"
+
+class BasePlatform;
+class PoolObject;
+class TurretDash;
+class TurretSpawner;
+
+class PlayerManager : public MonoSingleton<PlayerManager> {
+public:
+    void Start() override;
+    void Reflect(engine::FieldVisitor& f) override;
+
+    void RegisterPlayerPlatform(BasePlatform* player);
+    // Appends; no duplicate check.
+    void RegisterPlatform(TurretDash* turretDash);
+    // Removes it if present; nothing otherwise.
+    void UnRegisterPlatform(TurretDash* turretDash);
+    // End of a move that recorded merges: scales back to the models' scale, then each record in order.
+    void StartMerges();
+    void MergeTurrets(TurretDash* first, TurretDash* second);
+    // Called by a turret right after it unregistered its cell; the level is lost when none is left.
+    void OnTurretDestroyed();
+    // A tier-one turret on a random free spawn point; nothing when every point is taken.
+    void SpawnTurret();
+
+    PoolObject* TurretsDestroyVFX() const { return _turretsDestroyVFX.Get(); }
+    BasePlatform* CurrentPlayerPlatform() const { return _currentPlayerPlatform.Get(); }
+    // The live cells in registration order; the first is the one enemies head for.
+    const std::vector<engine::Ref<TurretDash>>& PlatformsToMove() const { return _platformsToMove; }
+
+    // Appended by the current move, emptied by StartMerges.
+    std::vector<::Merges> Merges;
+
+private:
+    std::optional<engine::Vector3> GetFreePositionToSpawn();
+
+    engine::Ref<TurretSpawner> _spawner;
+    engine::Ref<BasePlatform> _currentPlayerPlatform;
+    engine::Ref<PoolObject> _turretsDestroyVFX;
+    std::vector<engine::Ref<TurretDash>> _platformsToMove;
+};

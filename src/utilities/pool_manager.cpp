@@ -1,0 +1,97 @@
+#include "utilities/pool_manager.h"
+
+#include "platform/component_registry.h"
+#include "platform/instantiate.h"
+#include "platform/log.h"
+
+TG_REGISTER_COMPONENT(PoolManager);
+
+std::shared_ptr<ObjectInstance> ObjectInstance::Create(engine::SceneObject* copy, int key) {
+    auto record = std::make_shared<ObjectInstance>();
+    record->sceneObject = copy;
+    record->transform = &copy->GetTransform();
+    copy->SetActive(false);
+    record->poolKey = key;
+    if (PoolObject* poolObject = copy->GetComponent<PoolObject>()) {
+        record->hasPoolObjectComponent = true;
+        record->poolObjectComponent = poolObject;
+        poolObject->SetObjectInstance(record);
+    }
+    return record;
+}
+
+void ObjectInstance::SetParent(engine::Transform* parent) {
+    if (transform) transform->SetParent(parent, false);
+    if (hasPoolObjectComponent && poolObjectComponent) poolObjectComponent->SetPoolParent(parent);
+}
+
+void ObjectInstance::Reuse(const engine::Vector3& position, const engine::Quaternion& rotation) {
+    engine::SceneObject* copy = sceneObject.Get();
+    if (copy == nullptr) return;
+    copy->GetTransform().SetPosition(position);
+    copy->GetTransform().SetRotation(rotation);
+    if (hasPoolObjectComponent && poolObjectComponent) poolObjectComponent->OnObjectReuse();
+    copy->SetActive(true);
+}
+
+void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) {
+    if (templateObject == nullptr) return;
+    const int key = templateObject->GetInstanceID();
+    if (poolDictionary.count(key) != 0) return;
+    Pool& pool = poolDictionary[key];
+    pool.name = templateObject->GetName();
+    engine::SceneObject* holder =
+        engine::SceneObject::Create(templateObject->GetName() + " pool", &GetTransform());
+    for (int i = 0; i < poolSize; ++i) {
+        engine::SceneObject* copy = engine::Instantiate(templateObject);
+        if (copy == nullptr) break;
+        auto record = ObjectInstance::Create(copy, key);
+        record->SetParent(&holder->GetTransform());
+        record->isFree = true;
+        pool.queue.push_back(record.get());
+        pool.records.push_back(std::move(record));
+    }
+}
+
+ObjectInstance* PoolManager::Take(int key) {
+    auto it = poolDictionary.find(key);
+    if (it == poolDictionary.end()) return nullptr;
+    Pool& pool = it->second;
+    // A copy destroyed from outside (it should never be) leaves the pool for good rather than coming back
+    // dead.
+    while (!pool.queue.empty() && pool.queue.front()->SceneObject() == nullptr) {
+        pool.queue.front()->isFree = false;
+        pool.queue.pop_front();
+    }
+    if (pool.queue.empty()) {
+        if (!pool.warnedEmpty) {
+            engine::Log::Warning("Pool '" + pool.name + "' is empty: nothing to reuse", this);
+            pool.warnedEmpty = true;
+        }
+        return nullptr;
+    }
+    ObjectInstance* record = pool.queue.front();
+    pool.queue.pop_front();
+    record->isFree = false;
+    return record;
+}
+
+void PoolManager::EnqueueObject(ObjectInstance& instance) {
+    if (instance.isFree) return;
+    auto it = poolDictionary.find(instance.GetPoolKey());
+    if (it == poolDictionary.end()) return;
+    instance.isFree = true;
+    it->second.queue.push_back(&instance);
+}
+
+int PoolManager::FreeCount(const engine::SceneObject* templateObject) const {
+    if (templateObject == nullptr) return -1;
+    auto it = poolDictionary.find(templateObject->GetInstanceID());
+    return it == poolDictionary.end() ? -1 : static_cast<int>(it->second.queue.size());
+}
+
+int PoolManager::PoolSize(const engine::SceneObject* templateObject) const {
+    if (templateObject == nullptr) return -1;
+    auto it = poolDictionary.find(templateObject->GetInstanceID());
+    return it == poolDictionary.end() ? -1 : static_cast<int>(it->second.records.size());
+}

@@ -1,0 +1,85 @@
+// The object pools: a fixed number of switched-off copies per template, taken out first-in first-out and
+// given back by their PoolObject. A pool is keyed by its template object's identity and never grows.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/mono_singleton.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+#include "utilities/pool_object.h"
+
+// Bookkeeping of one pooled copy, owned by its pool.
+class ObjectInstance {
+public:
+    // Switches the copy off; links its PoolObject (if any) back to this record.
+    static std::shared_ptr<ObjectInstance> Create(engine::SceneObject* copy, int key);
+
+    void SetParent(engine::Transform* parent);
+    // Places, tells the PoolObject, switches on.
+    void Reuse(const engine::Vector3& position, const engine::Quaternion& rotation);
+    PoolObject* GetPoolObject() const { return poolObjectComponent.Get(); }
+    int GetPoolKey() const { return poolKey; }
+    engine::SceneObject* SceneObject() const { return sceneObject.Get(); }
+
+    engine::Ref<engine::SceneObject> sceneObject;
+    engine::Ref<engine::Transform> transform;
+    bool hasPoolObjectComponent = false;
+    engine::Ref<PoolObject> poolObjectComponent;
+    int poolKey = 0;
+    // In its pool's queue (exactly once) while true.
+    bool isFree = false;
+};
+
+class PoolManager : public MonoSingleton<PoolManager> {
+public:
+    // Once per template: `poolSize` switched-off copies under a holder "<name> pool" below this object.
+    void CreatePool(engine::SceneObject* templateObject, int poolSize);
+
+    // The longest-free copy of the template's pool, placed and switched on. None when the template has no
+    // pool or its pool is empty (the latter warns once per pool); callers show nothing then.
+    template <typename T>
+    T* ReuseObject(T* templateComponent, const engine::Vector3& position,
+                   const engine::Quaternion& rotation) {
+        if (templateComponent == nullptr) return nullptr;
+        ObjectInstance* record = Take(templateComponent->GetSceneObject().GetInstanceID());
+        if (record == nullptr) return nullptr;
+        record->Reuse(position, rotation);
+        return dynamic_cast<T*>(record->GetPoolObject());
+    }
+    // The same at the parent's origin and orientation, staying under `parent` until it is given back.
+    template <typename T>
+    T* ReuseObject(T* templateComponent, engine::Transform* parent) {
+        if (templateComponent == nullptr) return nullptr;
+        ObjectInstance* record = Take(templateComponent->GetSceneObject().GetInstanceID());
+        if (record == nullptr) return nullptr;
+        record->Reuse(engine::Vector3{0}, engine::math::kIdentity);
+        if (parent != nullptr && record->transform) record->transform->SetParent(parent, false);
+        return dynamic_cast<T*>(record->GetPoolObject());
+    }
+
+    // Puts a record back at the end of its pool's queue (once: a free record is not queued again).
+    void EnqueueObject(ObjectInstance& instance);
+
+    bool HasPool(int key) const { return poolDictionary.count(key) != 0; }
+    // Free copies of a template's pool; -1 when it has none.
+    int FreeCount(const engine::SceneObject* templateObject) const;
+    // Copies created for a template's pool; -1 when it has none.
+    int PoolSize(const engine::SceneObject* templateObject) const;
+
+private:
+    struct Pool {
+        std::vector<std::shared_ptr<ObjectInstance>> records;
+        std::deque<ObjectInstance*> queue;
+        std::string name;
+        bool warnedEmpty = false;
+    };
+    ObjectInstance* Take(int key);
+
+    std::unordered_map<int, Pool> poolDictionary;
+};
