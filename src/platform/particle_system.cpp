@@ -51,8 +51,11 @@ void ParticleSystem::Pause(bool withChildren) {
     });
 }
 
-void ParticleSystem::Awake() {
-    if (playOnAwake) Play(false);
+void ParticleSystem::OnEnable() {
+    // Every switch-on starts afresh, so a pooled effect plays again each time it is taken out.
+    if (!playOnAwake) return;
+    Stop(false, ParticleStopBehavior::StopEmittingAndClear);
+    Play(false);
 }
 
 void ParticleSystem::Update() {

@@ -30,7 +30,8 @@ public:
     // Seconds into the current cycle.
     float Time() const { return cycleTime; }
 
-    void Awake() override;
+    // Plays when `playOnAwake`, from the start, each time the object is switched on.
+    void OnEnable() override;
     void Update() override;
     void Reflect(FieldVisitor& f) override;
 

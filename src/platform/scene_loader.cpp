@@ -1,5 +1,6 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -34,6 +35,7 @@ struct Record {
     std::string id;
     std::string name;
     int parent = -1;
+    std::string parentPath;  // child names below the parent object ("Turrets/Row"), empty for the object itself
     int state = 0;  // 0 not made, 1 being made (cycle check), 2 made
     SceneObject* object = nullptr;
 };
@@ -140,12 +142,16 @@ bool Builder::Index(const Json& doc) {
         auto p = j.find("parent");
         if (p == j.end() || p->is_null()) continue;
         if (!p->is_string()) return Fail(static_cast<int>(i), "parent", "expected the id of an object");
-        auto it = recordById.find(p->get<std::string>());
+        // "id/Child/Sub" names an object inside a prefab instance by the names below it.
+        const std::string text = p->get<std::string>();
+        const size_t slash = text.find('/');
+        const std::string parentId = text.substr(0, slash);
+        auto it = recordById.find(parentId);
         if (it == recordById.end()) {
-            return Fail(static_cast<int>(i), "parent",
-                        fmt::format("no object with id '{}'", p->get<std::string>()));
+            return Fail(static_cast<int>(i), "parent", fmt::format("no object with id '{}'", parentId));
         }
         records[i].parent = static_cast<int>(it->second);
+        if (slash != std::string::npos) records[i].parentPath = text.substr(slash + 1);
     }
     return true;
 }
@@ -159,6 +165,16 @@ bool Builder::Make(size_t index) {
     if (r.parent >= 0) {
         if (!Make(static_cast<size_t>(r.parent))) return false;
         parent = &records[static_cast<size_t>(r.parent)].object->GetTransform();
+        for (size_t start = 0; !r.parentPath.empty() && start <= r.parentPath.size();) {
+            const size_t end = std::min(r.parentPath.find('/', start), r.parentPath.size());
+            const std::string child = r.parentPath.substr(start, end - start);
+            parent = parent->Find(child);
+            if (parent == nullptr) {
+                return Fail(static_cast<int>(index), "parent", fmt::format("no child '{}' on the way to '{}'", child,
+                                                                           r.parentPath));
+            }
+            start = end + 1;
+        }
     }
     const bool ok = r.json->contains("prefab") ? MakeInstance(index, parent) : MakePlain(index, parent);
     if (!ok) return false;
