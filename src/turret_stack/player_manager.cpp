@@ -61,9 +61,13 @@ void PlayerManager::StartMerges() {
     std::vector<::Merges> records;
     records.swap(Merges);
     for (const ::Merges& record : records) {
-        // A cell an enemy destroyed before the move ended makes the record void; the surviving cell stays
-        // where it is and, having been promised to this merge, merges no more.
-        if (!record.FirstPlatform || !record.SecondPlatform) continue;
+        // A cell an enemy destroyed before the move ended makes the record void. The surviving cell stays
+        // where it is and takes part in later merges like any other cell, since nothing will replace it.
+        if (!record.FirstPlatform || !record.SecondPlatform) {
+            if (record.FirstPlatform) record.FirstPlatform->ReadyToMerge = true;
+            if (record.SecondPlatform) record.SecondPlatform->ReadyToMerge = true;
+            continue;
+        }
         MergeTurrets(record.FirstPlatform.Get(), record.SecondPlatform.Get());
     }
 }

@@ -21,7 +21,8 @@ public:
     const engine::Vector3& newPosition() const { return _newPosition; }
     void SetNewPosition(const engine::Vector3& newPos) { _newPosition = newPos; }
 
-    // Cleared once when a move records this cell in a merge; never set back.
+    // Cleared when a move records this cell in a merge; set back only when that merge fell through (its
+    // partner was destroyed before the move ended).
     bool ReadyToMerge = true;
 
 private:
