@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         // Nothing in the stack may log an error or a warning in normal play (an empty pool, a missing singleton).
         for (const engine::LogEntry& e : engine::Log::Recent()) {
+            if (allowEmptyPools && e.text.find("is empty") != std::string::npos) continue;
             EXPECT_LT(static_cast<int>(e.level), static_cast<int>(engine::LogLevel::Warning)) << e.text;
         }
         GameTest::TearDown();
@@ -100,4 +101,6 @@ protected:
 
     BasePlatform* platform = nullptr;
     std::vector<bool> levelEnds;
+    // Set by tests that buy far faster than anyone can tap and so run the effect pools dry.
+    bool allowEmptyPools = false;
 };
