@@ -35,7 +35,8 @@ struct Record {
     std::string id;
     std::string name;
     int parent = -1;
-    std::string parentPath;  // child names below the parent object ("Turrets/Row"), empty for the object itself
+    // Child names below the parent object ("Turrets/Row"); empty for the parent object itself.
+    std::string parentPath;
     int state = 0;  // 0 not made, 1 being made (cycle check), 2 made
     SceneObject* object = nullptr;
 };
@@ -170,8 +171,8 @@ bool Builder::Make(size_t index) {
             const std::string child = r.parentPath.substr(start, end - start);
             parent = parent->Find(child);
             if (parent == nullptr) {
-                return Fail(static_cast<int>(index), "parent", fmt::format("no child '{}' on the way to '{}'", child,
-                                                                           r.parentPath));
+                return Fail(static_cast<int>(index), "parent",
+                            fmt::format("no child '{}' on the way to '{}'", child, r.parentPath));
             }
             start = end + 1;
         }

@@ -34,7 +34,8 @@ protected:
         auto* canvas = engine::SceneObject::CreateWith<engine::RectTransform>("InputCanvas");
         canvas->AddComponent<engine::CanvasScaler>();
         canvas->AddComponent<engine::Canvas>();
-        auto* area = engine::SceneObject::CreateWith<engine::RectTransform>("InputArea", &canvas->GetTransform());
+        auto* area =
+            engine::SceneObject::CreateWith<engine::RectTransform>("InputArea", &canvas->GetTransform());
         auto* rt = static_cast<engine::RectTransform*>(&area->GetTransform());
         rt->SetAnchorMin({0, 0});
         rt->SetAnchorMax({1, 1});
@@ -73,10 +74,11 @@ TEST_F(InputTest, SwipeDirectionsFollowTheReferenceTableAndThreshold) {
         SwipeDirection expected;
     };
     const Case cases[] = {
-        {{10, 4}, SwipeDirection::Right},   {{10, 5}, SwipeDirection::UpRight},   {{-1, 0}, SwipeDirection::Left},
-        {{1, 1}, SwipeDirection::UpRight},  {{-3, -3}, SwipeDirection::DownLeft}, {{0, 0}, SwipeDirection::None},
-        {{0, 300}, SwipeDirection::Up},     {{0, -300}, SwipeDirection::Down},    {{-10, 5}, SwipeDirection::UpLeft},
-        {{10, -5}, SwipeDirection::DownRight},
+        {{10, 4}, SwipeDirection::Right},     {{10, 5}, SwipeDirection::UpRight},
+        {{-1, 0}, SwipeDirection::Left},      {{1, 1}, SwipeDirection::UpRight},
+        {{-3, -3}, SwipeDirection::DownLeft}, {{0, 0}, SwipeDirection::None},
+        {{0, 300}, SwipeDirection::Up},       {{0, -300}, SwipeDirection::Down},
+        {{-10, 5}, SwipeDirection::UpLeft},   {{10, -5}, SwipeDirection::DownRight},
     };
     const Vector2 start{500, 900};
     for (const Case& c : cases) {

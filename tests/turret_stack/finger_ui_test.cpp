@@ -29,7 +29,9 @@ protected:
         EXPECT_NE(t, nullptr) << name;
         return *t;
     }
-    engine::Image& ImageOf(const char* name) const { return *Part(name).GetSceneObject().GetComponent<engine::Image>(); }
+    engine::Image& ImageOf(const char* name) const {
+        return *Part(name).GetSceneObject().GetComponent<engine::Image>();
+    }
     // A key pressed in one frame and let go in the next; returns the game time of the press frame.
     float Press(engine::KeyCode key) {
         game->GetInput().FeedKey(key, true);
@@ -41,7 +43,8 @@ protected:
     }
     void RunFor(float seconds) {
         const float until = Now() + seconds;
-        while (Now() < until - 1e-4f) Frame();
+        while (Now() < until - 1e-4f)
+            Frame();
     }
 
     FingerUI* finger = nullptr;
@@ -91,7 +94,8 @@ TEST_F(FingerUITest, KeysDuringADemonstrationAreIgnoredAndWorkAgainAfterIt) {
     RunFor(1.2f);
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].first, SwipeDirection::Right);
-    EXPECT_EQ(Manager()->PlatformsToMove().size(), turrets) << "the T during the demonstration bought nothing";
+    EXPECT_EQ(Manager()->PlatformsToMove().size(), turrets)
+        << "the T during the demonstration bought nothing";
     Press(engine::KeyCode::LeftArrow);
     RunFor(1.2f);
     ASSERT_EQ(raised.size(), 2u);

@@ -9,6 +9,7 @@
 #include "stack_fixture.h"
 #include "turret_stack/spawn_point.h"
 #include "utilities/pool_manager.h"
+#include "utilities/turrets_destroy_vfx.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ protected:
     // Every spawn point occupied except the listed ones (by index into the platform's list).
     void FreeOnly(const std::vector<int>& free) {
         const auto& points = platform->SpawnPlaces();
-        for (size_t i = 0; i < points.size(); ++i) points[i]->Occupy();
-        for (int i : free) points[static_cast<size_t>(i)]->Deoccupy();
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i]->Occupy();
+        for (int i : free)
+            points[static_cast<size_t>(i)]->Deoccupy();
     }
     // One purchase; the new turret is taken away again before any physics step can see it, so the spawn
     // points keep their flags. Returns the index of the spawn point it stood on, -1 for none.
@@ -41,7 +44,8 @@ TEST_F(PlayerManagerTest, APurchaseWithOneFreeSpawnPointAlwaysUsesIt) {
     allowEmptyPools = true;
     ClearTurrets();
     FreeOnly({7});
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(BuyAndRemove(), 7);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(BuyAndRemove(), 7);
 }
 
 TEST_F(PlayerManagerTest, APurchaseWithEveryPointTakenCreatesNothing) {
@@ -66,7 +70,8 @@ TEST_F(PlayerManagerTest, PurchasesPickAmongFreeSpawnPointsUniformly) {
     }
     double chiSquare = 0;
     const double expected = static_cast<double>(draws) / free.size();
-    for (int point : free) chiSquare += (counts[point] - expected) * (counts[point] - expected) / expected;
+    for (int point : free)
+        chiSquare += (counts[point] - expected) * (counts[point] - expected) / expected;
     EXPECT_EQ(counts.size(), free.size()) << "only free points are used";
     // Three degrees of freedom: 16.27 is the 0.1 % critical value.
     EXPECT_LT(chiSquare, 16.27);
@@ -79,7 +84,8 @@ TEST_F(PlayerManagerTest, ABoughtTurretIsTierOneShakesAndEndsAtTheModelScale) {
     ASSERT_EQ(Manager()->PlatformsToMove().size(), 1u);
     TurretDash* bought = Manager()->PlatformsToMove()[0].Get();
     EXPECT_EQ(bought->TurretTier(), TurretTier::TierOne);
-    EXPECT_EQ(bought->GetTransform().LocalPosition(), platform->SpawnPlaces()[3]->GetTransform().LocalPosition());
+    EXPECT_EQ(bought->GetTransform().LocalPosition(),
+              platform->SpawnPlaces()[3]->GetTransform().LocalPosition());
     EXPECT_EQ(bought->newPosition(), bought->GetTransform().LocalPosition());
     Frame();
     Frame();
@@ -92,7 +98,16 @@ TEST_F(PlayerManagerTest, DestroyingTheLastTurretLosesTheLevelExactlyOnce) {
     Layout({"...", "...", "...", "1.1"});
     Turret* a = Manager()->PlatformsToMove()[0]->GetComponent<Turret>();
     Turret* b = Manager()->PlatformsToMove()[1]->GetComponent<Turret>();
+    engine::SceneObject* effect = &Manager()->TurretsDestroyVFX()->GetSceneObject();
+    const int freeEffects = PoolManager::Instance()->FreeCount(effect);
+    const engine::Vector3 where = a->GetTransform().Position();
     a->DestroyTurret();
+    EXPECT_EQ(PoolManager::Instance()->FreeCount(effect), freeEffects - 1) << "one destruction effect";
+    bool effectThere = false;
+    for (auto* fx : game->GetWorld().FindObjectsOfType<TurretsDestroyVFX>()) {
+        effectThere = effectThere || glm::distance(fx->GetTransform().Position(), where) < 1e-4f;
+    }
+    EXPECT_TRUE(effectThere);
     EXPECT_TRUE(levelEnds.empty());
     EXPECT_EQ(Manager()->PlatformsToMove().size(), 1u);
     // Two enemies touching the last turret in the same step.
@@ -139,7 +154,8 @@ TEST_F(PlayerManagerTest, TheFactoryMakesTheAskedTierAtTheLocalPositionWithOneMe
     EXPECT_EQ(pools->FreeCount(mergeTemplate), freeEffects - 1);
     // No model for MaxTier: nothing made, no effect.
     const int objects = game->GetWorld().LiveObjectCount();
-    EXPECT_EQ(Spawner().GetTurret(TurretTier::MaxTier, &Parent(), {0, 0, 0}, engine::math::kIdentity), nullptr);
+    EXPECT_EQ(Spawner().GetTurret(TurretTier::MaxTier, &Parent(), {0, 0, 0}, engine::math::kIdentity),
+              nullptr);
     EXPECT_EQ(game->GetWorld().LiveObjectCount(), objects);
     EXPECT_EQ(pools->FreeCount(mergeTemplate), freeEffects - 1);
     EXPECT_EQ(Manager()->PlatformsToMove().size(), 1u);
@@ -158,7 +174,8 @@ TEST_F(PlayerManagerTest, EveryTierModelChainsToTheNextAndTellsItselfApart) {
         parts.push_back(t->GetSceneObject().GetTransform().ChildCount());
     }
     // One more barrel (and muzzle) per tier.
-    for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i], parts[i - 1] + 2);
+    for (size_t i = 1; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i], parts[i - 1] + 2);
 }
 
 }  // namespace

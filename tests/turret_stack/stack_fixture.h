@@ -1,5 +1,5 @@
-// The real game on a fresh engine: the main scene, then level 1 with its player platform (prefab), its grid of
-// spawn points and walls. Tests clear the starting turrets and lay out their own from the turret prefabs.
+// The real game on a fresh engine: the main scene, then level 1 with its player platform (prefab), its grid
+// of spawn points and walls. Tests clear the starting turrets and lay out their own from the turret prefabs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ protected:
         GameTest::SetUp();
         ASSERT_TRUE(StartGame());
         // Start-up, the cover, the level load and the uncover.
-        for (int i = 0; i < 240 && !Level(); ++i) Frame();
+        for (int i = 0; i < 240 && !Level(); ++i)
+            Frame();
         ASSERT_NE(Level(), nullptr) << "level 1 did not load";
         Frames(60);
         platform = Manager()->CurrentPlayerPlatform();
@@ -41,7 +42,8 @@ protected:
     }
 
     void TearDown() override {
-        // Nothing in the stack may log an error or a warning in normal play (an empty pool, a missing singleton).
+        // Nothing in the stack may log an error or a warning in normal play (an empty pool, a missing
+        // singleton).
         for (const engine::LogEntry& e : engine::Log::Recent()) {
             if (allowEmptyPools && e.text.find("is empty") != std::string::npos) continue;
             EXPECT_LT(static_cast<int>(e.level), static_cast<int>(engine::LogLevel::Warning)) << e.text;
@@ -58,13 +60,17 @@ protected:
     // Destroys every turret of the level; the next frame sees an empty grid.
     void ClearTurrets() {
         std::vector<engine::SceneObject*> doomed;
-        for (const auto& cell : Manager()->PlatformsToMove()) doomed.push_back(&cell->GetSceneObject());
-        for (engine::SceneObject* o : doomed) engine::Destroy(o);
+        for (const auto& cell : Manager()->PlatformsToMove())
+            doomed.push_back(&cell->GetSceneObject());
+        for (engine::SceneObject* o : doomed)
+            engine::Destroy(o);
         Frame();
     }
 
     // Cells by column 0..2 (x = -2, 0, 2) and row 0..3 (z = -3, -1, 1, 3), back row first.
-    static engine::Vector3 Cell(int column, int row) { return {-2.0f + 2.0f * column, 0, -3.0f + 2.0f * row}; }
+    static engine::Vector3 Cell(int column, int row) {
+        return {-2.0f + 2.0f * column, 0, -3.0f + 2.0f * row};
+    }
     Turret* Place(TurretTier tier, int column, int row) {
         return Spawner().GetTurret(tier, &Parent(), Cell(column, row), platform->GetTransform().Rotation());
     }
@@ -73,7 +79,8 @@ protected:
         for (size_t r = 0; r < rows.size(); ++r) {
             for (int c = 0; c < 3; ++c) {
                 const char ch = rows[r][static_cast<size_t>(c)];
-                if (ch != '.') Place(static_cast<TurretTier>(ch - '1'), c, static_cast<int>(rows.size() - 1 - r));
+                if (ch != '.')
+                    Place(static_cast<TurretTier>(ch - '1'), c, static_cast<int>(rows.size() - 1 - r));
             }
         }
         Frame();
@@ -92,10 +99,13 @@ protected:
         return rows;
     }
 
-    void Swipe(SwipeDirection direction) { SwipeSystem::Instance()->OnSwipe.Raise(SwipeData{{0, 0}, {0, 0}, direction}); }
+    void Swipe(SwipeDirection direction) {
+        SwipeSystem::Instance()->OnSwipe.Raise(SwipeData{{0, 0}, {0, 0}, direction});
+    }
     // Frames until no move runs and none is queued, and the merges' destructions have taken effect.
     void Settle(int maxFrames = 300) {
-        for (int i = 0; i < maxFrames && (Moves().IsPlaying() || !Moves().QueuedMoves().empty()); ++i) Frame();
+        for (int i = 0; i < maxFrames && (Moves().IsPlaying() || !Moves().QueuedMoves().empty()); ++i)
+            Frame();
         Frame();
     }
 

@@ -30,9 +30,18 @@ TEST_F(StackMoveTest, LanesSlideAndMergeLikeTheWorkedExamples) {
         {"1,1,1 down", {"..1", "..1", "..1", "..."}, SwipeDirection::Down, {"...", "...", "..1", "..2"}},
         {"1,1,1 right", {"...", "111", "...", "..."}, SwipeDirection::Right, {"...", ".12", "...", "..."}},
         {"1,1,1 left", {"...", "...", "...", "111"}, SwipeDirection::Left, {"...", "...", "...", "21."}},
-        {"unequal tiers stack", {"3..", "...", "2..", "1.."}, SwipeDirection::Up, {"3..", "2..", "1..", "..."}},
-        {"tier five never merges", {"...", "5..", "...", "5.."}, SwipeDirection::Up, {"5..", "5..", "...", "..."}},
-        {"lanes move together", {"1.2", "..2", "1..", "..."}, SwipeDirection::Up, {"2.3", "...", "...", "..."}},
+        {"unequal tiers stack",
+         {"3..", "...", "2..", "1.."},
+         SwipeDirection::Up,
+         {"3..", "2..", "1..", "..."}},
+        {"tier five never merges",
+         {"...", "5..", "...", "5.."},
+         SwipeDirection::Up,
+         {"5..", "5..", "...", "..."}},
+        {"lanes move together",
+         {"1.2", "..2", "1..", "..."},
+         SwipeDirection::Up,
+         {"2.3", "...", "...", "..."}},
     };
     for (const MoveCase& c : cases) {
         ClearTurrets();
@@ -107,7 +116,8 @@ TEST_F(StackMoveTest, TwoAdjacentEqualTiersAtTheWallMergeWithoutAnimation) {
     // The empty move sequence completes at the next tween update: the merge is done in that very frame.
     Frame();
     EXPECT_FALSE(Moves().IsPlaying());
-    for (const auto& old : before) EXPECT_FALSE(old) << "merged cells are destroyed";
+    for (const auto& old : before)
+        EXPECT_FALSE(old) << "merged cells are destroyed";
     EXPECT_EQ(Grid(), (Picture{"2..", "...", "...", "..."}));
 }
 
@@ -143,10 +153,12 @@ TEST_F(StackMoveTest, SpawnPointsFollowTheTurretsSlidingOverThem) {
         std::string rows(4, '.');
         for (const auto& point : platform->SpawnPlaces()) {
             const engine::Vector3 p = point->GetTransform().LocalPosition();
-            if (p.x == -2.0f && point->IsOccupied()) rows[static_cast<size_t>(3 - std::lround((p.z + 3) / 2))] = 'x';
+            if (p.x == -2.0f && point->IsOccupied())
+                rows[static_cast<size_t>(3 - std::lround((p.z + 3) / 2))] = 'x';
         }
         int total = 0;
-        for (const auto& point : platform->SpawnPlaces()) total += point->IsOccupied() ? 1 : 0;
+        for (const auto& point : platform->SpawnPlaces())
+            total += point->IsOccupied() ? 1 : 0;
         return rows + " " + std::to_string(total);
     };
     EXPECT_EQ(occupied(), "...x 1");
@@ -159,7 +171,8 @@ TEST_F(StackMoveTest, SpawnPointsFollowTheTurretsSlidingOverThem) {
     // Each cell frees as the turret leaves and is taken as it arrives; never more than two at once.
     EXPECT_EQ(seen.front(), "...x 1");
     EXPECT_EQ(seen.back(), "x... 1");
-    for (const std::string& s : seen) EXPECT_LE(s.back() - '0', 2) << s;
+    for (const std::string& s : seen)
+        EXPECT_LE(s.back() - '0', 2) << s;
     EXPECT_GE(seen.size(), 4u);
 }
 

@@ -29,10 +29,13 @@ protected:
         manager->CreatePool(templateObject, 3);
         Frame();
     }
-    MergeVFX* Take(Vector3 at = Vector3{0}) { return manager->ReuseObject(templateComponent, at, engine::math::kIdentity); }
+    MergeVFX* Take(Vector3 at = Vector3{0}) {
+        return manager->ReuseObject(templateComponent, at, engine::math::kIdentity);
+    }
     int Warnings() const {
         int n = 0;
-        for (const auto& line : engine::Log::Recent()) n += line.text.find("is empty") != std::string::npos ? 1 : 0;
+        for (const auto& line : engine::Log::Recent())
+            n += line.text.find("is empty") != std::string::npos ? 1 : 0;
         return n;
     }
 
@@ -56,7 +59,8 @@ TEST_F(PoolTest, CopiesComeBackFirstInFirstOut) {
 }
 
 TEST_F(PoolTest, AnEmptyPoolGivesNoneAndWarnsOncePerPool) {
-    for (int i = 0; i < 3; ++i) ASSERT_NE(Take(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(Take(), nullptr);
     EXPECT_EQ(Take(), nullptr);
     EXPECT_EQ(Take(), nullptr);
     EXPECT_EQ(Take(), nullptr);
@@ -156,12 +160,14 @@ TEST_F(PoolGeneratorTest, TheLevelSweepRefillsEveryPool) {
         EXPECT_EQ(data.name, data.templateObject->GetSceneObject().GetName());
         EXPECT_EQ(manager->PoolSize(&data.templateObject->GetSceneObject()), data.count) << data.name;
         for (int i = 0; i < 3; ++i) {
-            out.push_back(manager->ReuseObject(data.templateObject.Get(), Vector3{0, 0, 5.0f * i}, engine::math::kIdentity));
+            out.push_back(manager->ReuseObject(data.templateObject.Get(), Vector3{0, 0, 5.0f * i},
+                                               engine::math::kIdentity));
         }
     }
     engine::SceneObject* elsewhere = engine::SceneObject::Create("Elsewhere");
     out.push_back(manager->ReuseObject(generator->pools[0].templateObject.Get(), &elsewhere->GetTransform()));
-    for (PoolObject* p : out) ASSERT_NE(p, nullptr);
+    for (PoolObject* p : out)
+        ASSERT_NE(p, nullptr);
     GameC::Instance()->OnLevelStartLoading.Raise(1);
     for (const auto& data : generator->pools) {
         EXPECT_EQ(manager->FreeCount(&data.templateObject->GetSceneObject()), data.count) << data.name;
