@@ -131,16 +131,19 @@ engine::Tween FingerUI::Swipe(engine::Transform* to) {
 engine::Sequence FingerUI::ClickButtonAnimation(engine::Image* image) {
     engine::Sequence s = engine::Tween::Sequence();
     const float half = _clickButtonDuration * 0.5f;
-    auto pressed = image != nullptr ? engine::TweenUI::Color(*image, _clickedButtonColor, half)
-                                    : engine::Tween::DelayedCall(half, [] {});
-    s.Append(pressed.OnComplete([] {
+    // The button's look is its colour (there is no artwork under it to tint), so the press multiplies that
+    // colour and opaque white brings it back exactly.
+    const engine::Color own = image != nullptr ? image->GetColor() : engine::Color::White();
+    s.Append(Tint(image, own * _clickedButtonColor, half).OnComplete([] {
         if (PlayerManager* manager = PlayerManager::Instance()) manager->SpawnTurret();
     }));
-    if (image != nullptr)
-        s.Append(engine::TweenUI::Color(*image, engine::Color::White(), half));
-    else
-        s.AppendInterval(half);
+    s.Append(Tint(image, own * engine::Color(1, 1, 1, 1), half));
     return s;
+}
+
+engine::Tween FingerUI::Tint(engine::Image* image, const engine::Color& to, float duration) {
+    if (image == nullptr) return engine::Tween::DelayedCall(duration, [] {});
+    return engine::TweenUI::Color(*image, to, duration);
 }
 
 void FingerUI::ShowArrow(engine::Image* image) {

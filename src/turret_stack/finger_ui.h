@@ -34,6 +34,7 @@ private:
     engine::Sequence PutFingerOff();
     engine::Tween Swipe(engine::Transform* to);
     engine::Sequence ClickButtonAnimation(engine::Image* image);
+    engine::Tween Tint(engine::Image* image, const engine::Color& to, float duration);
     void ShowArrow(engine::Image* image);
     void HideArrow(engine::Image* image);
     void FadeAll();

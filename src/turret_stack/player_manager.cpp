@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_c.h"
+#include "core/menu_ui.h"
 #include "platform/component_registry.h"
 #include "platform/field_visitor.h"
 #include "platform/random.h"
@@ -14,11 +15,6 @@
 #include "turret_stack/turret_dash.h"
 #include "turret_stack/turret_spawner.h"
 #include "utilities/pool_object.h"
-
-#if __has_include("core/menu_ui.h")
-#include "core/menu_ui.h"
-#define TG_HAS_MENU_UI 1
-#endif
 
 TG_REGISTER_COMPONENT(PlayerManager);
 
@@ -32,10 +28,8 @@ void PlayerManager::Reflect(engine::FieldVisitor& f) {
 }
 
 void PlayerManager::Start() {
-#ifdef TG_HAS_MENU_UI
     if (MenuUI* menu = MenuUI::Instance())
         menu->OnPurchaseTurret.Subscribe(this, &PlayerManager::SpawnTurret);
-#endif
 }
 
 void PlayerManager::RegisterPlayerPlatform(BasePlatform* player) {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/menu_ui.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/key_code.h"
@@ -104,7 +105,8 @@ TEST_F(FingerUITest, KeysDuringADemonstrationAreIgnoredAndWorkAgainAfterIt) {
 
 TEST_F(FingerUITest, TPressesTheBuyButtonAndPlacesATurretAtTheMiddleOfThePress) {
     ClearTurrets();
-    engine::Image& button = ImageOf("BuyTurretButton");
+    engine::Image& button = *MenuUI::Instance()->buyNewTurret->GetComponent<engine::Image>();
+    const engine::Color ownColour = button.GetColor();
     const float pressed = Press(engine::KeyCode::T);
     float boughtAt = -1;
     engine::Color tintThen;
@@ -118,11 +120,13 @@ TEST_F(FingerUITest, TPressesTheBuyButtonAndPlacesATurretAtTheMiddleOfThePress) 
     ASSERT_GE(boughtAt, 0) << "no turret was placed";
     // Landing 0.25 s, then half of the 0.3 s press.
     EXPECT_NEAR(boughtAt - pressed, 0.4f, 2.5f / 60);
-    // Tinted to 0.85 at that moment; the same frame already started tinting back.
-    EXPECT_LT(tintThen.r, 0.92f);
+    // Darkened to 0.85 of its own colour at that moment; the same frame already started back.
+    EXPECT_GE(tintThen.b, ownColour.b * 0.85f - 1e-4f);
+    EXPECT_LT(tintThen.b, ownColour.b * 0.9f);
+    EXPECT_NEAR(tintThen.r / ownColour.r, tintThen.b / ownColour.b, 1e-3f) << "darkened, not recoloured";
     EXPECT_EQ(Manager()->PlatformsToMove()[0]->TurretTier(), TurretTier::TierOne);
     RunFor(0.8f);
-    EXPECT_EQ(button.GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(button.GetColor(), ownColour) << "restored";
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(Manager()->PlatformsToMove().size(), 1u);
 }

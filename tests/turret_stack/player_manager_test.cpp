@@ -4,7 +4,13 @@
 #include <map>
 #include <vector>
 
+#include "core/menu_ui.h"
+#include "platform/button.h"
+#include "platform/event_system.h"
+#include "platform/graphic.h"
+#include "platform/input.h"
 #include "platform/load_error.h"
+#include "platform/rect_transform.h"
 #include "platform/scene_manager.h"
 #include "stack_fixture.h"
 #include "turret_stack/spawn_point.h"
@@ -46,6 +52,27 @@ TEST_F(PlayerManagerTest, APurchaseWithOneFreeSpawnPointAlwaysUsesIt) {
     FreeOnly({7});
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(BuyAndRemove(), 7);
+}
+
+TEST_F(PlayerManagerTest, PressingTheBuyButtonBuysOneTurretPerPress) {
+    ClearTurrets();
+    engine::Button* button = MenuUI::Instance()->buyNewTurret.Get();
+    ASSERT_NE(button, nullptr);
+    engine::RectTransform& rect = static_cast<engine::RectTransform&>(button->GetTransform());
+    const engine::Vector3 centre = rect.Position();  // overlay canvases: world units are screen pixels
+    const engine::Vector2 at{centre.x, centre.y};
+    ASSERT_EQ(game->Events().Raycast(at)->GetSceneObject().GetComponentInParent<engine::Button>(), button);
+    game->GetInput().FeedPointerDown(0, at);
+    Frame();
+    EXPECT_TRUE(Manager()->PlatformsToMove().empty()) << "a click is press and release";
+    game->GetInput().FeedPointerUp(0, at);
+    Frame();
+    ASSERT_EQ(Manager()->PlatformsToMove().size(), 1u);
+    EXPECT_EQ(Manager()->PlatformsToMove()[0]->TurretTier(), TurretTier::TierOne);
+    // A press never moves the stack: the button lies above the touch surface.
+    EXPECT_FALSE(Moves().IsPlaying());
+    MenuUI::Instance()->PurchaseButtonClicked();
+    EXPECT_EQ(Manager()->PlatformsToMove().size(), 2u);
 }
 
 TEST_F(PlayerManagerTest, APurchaseWithEveryPointTakenCreatesNothing) {
