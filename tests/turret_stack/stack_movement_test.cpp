@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "combat/bullet.h"
 #include "platform/collider.h"
 #include "platform/layers.h"
 #include "support/game_fixture.h"
 #include "turret_stack/spawn_point.h"
 #include "turret_stack/stack_fixture.h"
+#include "utilities/pool_generator.h"
+#include "utilities/pool_manager.h"
 
 using Picture = std::vector<std::string>;
 
@@ -143,6 +146,25 @@ TEST_F(StackMoveTest, ARayBlockedByAnythingButACellOrWallLeavesThatCellInPlace) 
     Swipe(SwipeDirection::Up);
     Settle();
     EXPECT_EQ(Grid(), (Picture{".1.", "...", "...", "1.."}));
+}
+
+TEST_F(StackMoveTest, BulletsInFlightAndSpawnPointsNeverStopACell) {
+    ClearTurrets();
+    Layout({"...", "...", "...", "1.."});
+    auto* generator = game->GetWorld().FindObjectOfType<PoolGenerator>();
+    ASSERT_NE(generator, nullptr);
+    PoolObject* bullet = nullptr;
+    for (const auto& data : generator->pools) {
+        if (dynamic_cast<Bullet*>(data.templateObject.Get()) != nullptr) {
+            bullet = PoolManager::Instance()->ReuseObject(
+                data.templateObject.Get(), Parent().TransformPoint(Cell(0, 2)), engine::math::kIdentity);
+        }
+    }
+    ASSERT_NE(bullet, nullptr);
+    Frame();
+    Swipe(SwipeDirection::Up);
+    Settle();
+    EXPECT_EQ(Grid(), (Picture{"1..", "...", "...", "..."}));
 }
 
 TEST_F(StackMoveTest, SpawnPointsFollowTheTurretsSlidingOverThem) {
