@@ -9,6 +9,7 @@
 #include "desktop_app.h"
 #include "engine_input_feed.h"
 #include "platform/engine.h"
+#include "autoplay_bot.h"
 #include "headless_runner.h"
 #include "platform/input_script.h"
 #include "platform/scene_dump.h"
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     app.add_option("--script", scriptPath, "JSON list of timed inputs, fed through the same path as the window");
     app.add_option("--dump", dumpPath, "At exit, write every loaded scene as JSON to this file");
     app.add_option("--log", logPath, "Log file (default: game.log in the save directory)");
+    bool autoplay = false;
+    int levels = 0;
+    app.add_flag("--autoplay", autoplay, "A bot plays through the same input path as a person");
+    app.add_option("--levels", levels, "With --autoplay: stop after this many levels (0: run the frames)")
+        ->check(CLI::NonNegativeNumber);
     std::string fader = "android";
     app.add_option("--fader", fader, "Which platform's level-transition cover to use")
         ->check(CLI::IsMember({"android", "ios"}));
@@ -99,6 +105,19 @@ int main(int argc, char** argv) {
     frontend::HeadlessOptions run;
     run.frames = frames;
     run.script = scriptPath.empty() ? nullptr : &script;
+    frontend::AutoplayBot bot(levels);
+    size_t reported = 0;
+    if (autoplay) {
+        // A level lasts minutes at most; the frame budget only guards against a stuck run.
+        if (levels > 0 && app.count("--frames") == 0) run.frames = levels * 60 * 60 * 10;
+        run.keepGoing = [&](engine::Engine& g) {
+            const bool more = bot.BeforeFrame(g);
+            for (; reported < bot.Results().size(); ++reported) {
+                std::cout << frontend::AutoplayBot::Describe(bot.Results()[reported]) << std::endl;
+            }
+            return more;
+        };
+    }
     auto finish = [&](int code) {
         if (!dumpPath.empty() && !engine::WriteDumpFile(dumpPath, error)) {
             std::cerr << "turretgrid: cannot write the dump: " << error << "\n";

@@ -1,0 +1,64 @@
+// A bot that plays like a person through the same input path: swipes and taps at screen positions. It reads
+// the scene only to decide (cells, tiers, enemies, which screen is up); every action is a pointer gesture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+#include "platform/math.h"
+
+namespace engine {
+class Engine;
+class Button;
+}  // namespace engine
+
+class SwipeData;
+
+namespace frontend {
+
+struct LevelResult {
+    int level = 0;
+    int scene = 0;
+    bool won = false;
+    float seconds = 0;
+    int highestTier = 0;
+    int coins = 0;
+};
+
+class AutoplayBot {
+public:
+    // Stops after `levels` levels have ended and their end screen was left (0: never).
+    explicit AutoplayBot(int levels) : levelsWanted(levels) {}
+
+    // Before each frame: watches the game and feeds the next gesture. False once the wanted levels are done.
+    bool BeforeFrame(engine::Engine& game);
+    const std::vector<LevelResult>& Results() const { return results; }
+    // "level 1 scene 1 won 41.3 s tier 3 coins 100"
+    static std::string Describe(const LevelResult& r);
+
+private:
+    enum class Move { Up, Down, Left, Right };
+    void Attach();
+    void Decide(engine::Engine& game, int frame);
+    bool PressVisibleButton(engine::Button* button, int frame);
+    bool TryEndScreen(int frame);
+    bool TryBuy(int frame);
+    bool TrySlide(engine::Engine& game, int frame);
+    void Tap(engine::Vector2 at, int frame);
+    void Swipe(Move move, engine::Engine& game, int frame);
+    int HighestTierNow() const;
+
+    int levelsWanted;
+    bool attached = false;
+    bool levelRunning = false;
+    bool levelEnded = false;
+    LevelResult current;
+    float levelStartTime = 0;
+    std::vector<LevelResult> results;
+    engine::InputScript gestures;
+    int busyUntilFrame = 0;
+    int lastBuyFrame = -1000;
+};
+
+}  // namespace frontend
