@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "core/game_c.h"
+#include "core/level_start_on_first_touch.h"
+#include "platform/input.h"
+#include "platform/scene_object.h"
 #include "core/levels_controller.h"
 #include "core/scene_levels_provider.h"
 #include "persistence/save_load_system.h"
@@ -159,6 +162,27 @@ TEST_F(EngineTest, ControllerWithoutProviderWarnsAndLoadsNothing) {
     auto* controller = o->AddComponent<LevelsController>();
     EXPECT_TRUE(engine::Log::Contains("Провайдер не выбран! Так это не работает", engine::LogLevel::Warning));
     EXPECT_EQ(controller->LevelsCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, FirstTouchOfALevelStartsItOnce) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(90);
+    auto* holder = engine::SceneObject::Create("LevelStart");
+    holder->AddComponent<LevelStartOnFirstTouch>();
+    int started = 0;
+    game_->OnLevelStarted.Subscribe([&] { ++started; });
+    Frame();
+    for (int i = 0; i < 2; ++i) {
+        game->GetInput().FeedPointerDown(0, {360, 500});
+        Frame();
+        game->GetInput().FeedPointerUp(0, {360, 500});
+        Frame();
+    }
+    EXPECT_EQ(started, 1);
 }
 
 }  // namespace
