@@ -104,4 +104,54 @@ TEST_F(Executable, BadGameDataStopsStartUpWithExitCodeTwo) {
     EXPECT_EQ(Run("", "--headless --frames 5 --assets '" + (dir / "missing").string() + "'"), 2);
 }
 
+TEST_F(Executable, ScreenshotOfTheFirstLevelShowsThePlatformAndItsTurrets) {
+    const std::string shot = (dir / "level.png").string();
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 150 --screenshot '" + shot + "'"), 0);
+    std::unique_ptr<engine::Texture> image(engine::Texture::LoadPng(shot));
+    ASSERT_NE(image, nullptr);
+    // The deck and the tier-one turrets are the only blue-grey things in the middle of the picture; the
+    // track around them is sand and the ground green.
+    int deck = 0, sampled = 0;
+    for (int y = image->Height() / 3; y < image->Height() * 2 / 3; y += 4) {
+        for (int x = image->Width() / 4; x < image->Width() * 3 / 4; x += 4) {
+            const engine::Color c = image->GetPixel(x, y);
+            ++sampled;
+            deck += (c.b > c.r + 0.04f && c.b > c.g) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(deck, sampled / 4) << deck << " of " << sampled;
+    // Not one flat colour: turrets and grid lines stand out from the deck.
+    float minL = 1, maxL = 0;
+    for (int x = image->Width() / 4; x < image->Width() * 3 / 4; ++x) {
+        const engine::Color c = image->GetPixel(x, image->Height() / 2);
+        const float l = (c.r + c.g + c.b) / 3;
+        minL = std::min(minL, l);
+        maxL = std::max(maxL, l);
+    }
+    EXPECT_GT(maxL - minL, 0.15f);
+}
+
+TEST_F(Executable, ScriptedSwipesMoveTheTurretsAndRepeatExactly) {
+    std::ofstream(dir / "swipes.json") << R"([
+        {"frame": 150, "swipe": {"from": [360, 500], "to": [360, 800], "frames": 6}},
+        {"frame": 200, "swipe": {"from": [360, 500], "to": [360, 800], "frames": 6}}
+    ])";
+    const std::string script = "--script '" + (dir / "swipes.json").string() + "'";
+    ASSERT_EQ(Run("", "--headless --frames 260 --seed 7 " + script + " --dump '" + (dir / "a.json").string() + "'"), 0);
+    fs::remove_all(dir / "save");
+    ASSERT_EQ(Run("", "--headless --frames 260 --seed 7 " + script + " --dump '" + (dir / "b.json").string() + "'"), 0);
+    fs::remove_all(dir / "save");
+    ASSERT_EQ(Run("", "--headless --frames 260 --seed 7 --dump '" + (dir / "still.json").string() + "'"), 0);
+    const std::string a = Read(dir / "a.json"), b = Read(dir / "b.json"), still = Read(dir / "still.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, still);
+}
+
+TEST_F(Executable, MalformedScriptIsAClearErrorWithExitCodeTwo) {
+    std::ofstream(dir / "bad.json") << R"([{"frame": 3, "swipe": {"from": [1, 2]}}])";
+    EXPECT_EQ(Run("", "--headless --frames 5 --script '" + (dir / "bad.json").string() + "'"), 2);
+    EXPECT_NE(Read(dir / "out.txt").find("step 1"), std::string::npos);
+}
+
 }  // namespace
