@@ -29,6 +29,8 @@ public:
     float CurrentHealth() const { return _currentHealth; }
     bool IsFollowTurret() const { return isFollowTurret; }
     bool IsVisible() const { return isVisible; }
+    // Health ran out: the enemy takes no more damage, touches no more turrets and never walks again.
+    bool IsDying() const { return dying; }
 
 protected:
     virtual void OnBecameVisibleMove();
@@ -43,4 +45,8 @@ protected:
     bool isFollowTurret = false;
     bool isVisible = false;
     engine::Ref<engine::Animator> _animator;
+
+private:
+    void MoveTowardsFirstTurret(float deltaTime);
+    bool dying = false;
 };
