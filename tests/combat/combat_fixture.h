@@ -45,7 +45,7 @@ protected:
     }
     // Pools the prefab's death burst so that dying enemies have one to show.
     void PoolDeathBursts(int count) {
-        pools->CreatePool(Prefab("prefabs/enemies/enemy_explode.json"), count);
+        pools->CreatePool(Prefab("prefabs/effects/enemy_explode.json"), count);
     }
     template <typename T = Enemy>
     T* Spawn(const std::string& prefab, engine::Vector3 position, float yaw = 180) {
