@@ -267,3 +267,21 @@ TEST_F(EnemyTest, WaitingEnemyTouchedByTheWallChasesOnlyOnceSeen) {
     Step(10);
     EXPECT_LT(e->GetTransform().Position().z, 10);
 }
+
+TEST_F(EnemyTest, VisibilityEventComesEachTimeTheRendererIsSeenAgain) {
+    Enemy* e = Spawn("prefabs/enemies/enemy.json", {0, 0, 20});
+    auto* trigger = e->GetSceneObject().GetComponentInChildren<ObjectBecameVisible>();
+    ASSERT_NE(trigger, nullptr);
+    int raised = 0;
+    trigger->OnBecameVisibleEvent.Subscribe([&raised] { ++raised; });
+    engine::Camera* camera = Camera();
+    Frame();
+    EXPECT_EQ(raised, 1);
+    Frames(3);
+    EXPECT_EQ(raised, 1);  // still seen: no new report
+    camera->SetEnabled(false);
+    Frame();
+    camera->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(raised, 2);
+}
