@@ -76,25 +76,29 @@ protected:
 TEST_P(LevelPlayTest, EndsWithinItsLengthWithoutDryPoolsAndLeavesNothingBehind) {
     const LevelCase c = GetParam();
     ASSERT_TRUE(LoadLevel(c.level));
-    const int loadsBefore = loads;
-    const int liveAtStart = liveAtLoad;
-    engine::Log::ClearRecent();
-
     const float length = c.finishDistance / kPlatformSpeed + kBossFight;
-    const float took = RunUntil([this] { return ends > 0; }, length);
-    ASSERT_GT(took, 0) << "level " << c.level << " still running after " << length << " s";
-    EXPECT_EQ(ends, 1);
-    if (c.outcome >= 0) {
-        EXPECT_EQ(lastWon, c.outcome == 1) << "level " << c.level;
-    }
-    // Whatever is still flying or dying goes on for a while: nothing may report the level again.
-    RunUntil([] { return false; }, 5);
-    EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(PoolRanDry());
+    // Two rounds of the same level: the end screens keep the coins they made the first time for good, so
+    // the count to hold is the one of the second load.
+    int liveAtSecondLoad = 0;
+    for (int round = 0; round < 2; ++round) {
+        engine::Log::ClearRecent();
+        const int endsBefore = ends;
+        const float took = RunUntil([&] { return ends > endsBefore; }, length);
+        ASSERT_GT(took, 0) << "level " << c.level << " still running after " << length << " s";
+        if (c.outcome >= 0) {
+            EXPECT_EQ(lastWon, c.outcome == 1) << "level " << c.level;
+        }
+        // Whatever is still flying or dying goes on for a while: nothing may report the level again.
+        RunUntil([] { return false; }, 5);
+        EXPECT_EQ(ends, endsBefore + 1);
+        EXPECT_FALSE(PoolRanDry());
 
-    gameC->RestartLevel();
-    ASSERT_GT(RunUntil([&] { return loads > loadsBefore; }, 10), 0);
-    EXPECT_EQ(liveAtLoad, liveAtStart) << "objects left behind by level " << c.level;
+        const int loadsBefore = loads;
+        gameC->RestartLevel();
+        ASSERT_GT(RunUntil([&] { return loads > loadsBefore; }, 10), 0);
+        if (round == 0) liveAtSecondLoad = liveAtLoad;
+    }
+    EXPECT_EQ(liveAtLoad, liveAtSecondLoad) << "objects left behind by level " << c.level;
 }
 
 // Standing still loses the last level; a grid full of bought turrets (the buy button costs nothing) wins it.
