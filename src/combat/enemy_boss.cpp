@@ -1,0 +1,76 @@
+#include "combat/enemy_boss.h"
+
+#include "core/game_c.h"
+#include "platform/component_registry.h"
+#include "platform/field_visitor.h"
+#include "platform/renderer.h"
+#include "platform/tween_ui.h"
+
+TG_REGISTER_COMPONENT(EnemyBoss);
+
+namespace {
+constexpr float kWalkDelay = 3.0f;
+}
+
+void EnemyBoss::Reflect(engine::FieldVisitor& f) {
+    Enemy::Reflect(f);
+    f.Field("_maximumHealth", _maximumHealth);
+    f.Field("_blinkEndValue", _blinkEndValue);
+    f.Field("_blinkDuration", _blinkDuration);
+}
+
+void EnemyBoss::Start() {
+    Enemy::Start();
+    game = GameC::Instance();
+    if (game) game->OnLevelEnd.Subscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+}
+
+void EnemyBoss::OnDestroy() {
+    Enemy::OnDestroy();
+    if (game) game->OnLevelEnd.Unsubscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+}
+
+void EnemyBoss::GameC_OnLevelEnd(bool) {
+    levelEnded = true;
+}
+
+void EnemyBoss::OnBecameVisibleMove() {
+    engine::StartRoutine(*this, MoveBossDelay());
+}
+
+engine::Routine EnemyBoss::MoveBossDelay() {
+    co_await engine::WaitForSeconds(kWalkDelay);
+    // Shot dead while it stood waiting: the body stays where it fell.
+    if (!IsDying()) isVisible = true;
+}
+
+void EnemyBoss::ReceiveDamage() {
+    if (IsDying()) return;
+    Enemy::ReceiveDamage();
+    if (_currentHealth < 0) return;
+    OnReceiveDamage.Raise(_currentHealth, _maximumHealth);
+    BlinkColor();
+}
+
+void EnemyBoss::Death() {
+    Enemy::Death();
+}
+
+engine::Routine EnemyBoss::DestroyEnemy() {
+    co_await Enemy::DestroyEnemy();
+    if (levelEnded) co_return;
+    levelEnded = true;
+    if (game) game->LevelEnd(true);
+}
+
+void EnemyBoss::BlinkColor() {
+    auto* skin = GetSceneObject().GetComponentInChildren<engine::SkinnedMeshRenderer>();
+    if (skin == nullptr) return;
+    const float half = _blinkDuration * 0.5f;
+    // The renderer may be gone (level unloaded) by the time the first half ends.
+    engine::Ref<engine::Renderer> renderer(skin);
+    engine::TweenUI::MaterialFloat(*skin, _blinkName, _blinkEndValue, half)
+        .OnComplete([renderer, name = _blinkName, back = _blinkStartValue, half] {
+            if (renderer) engine::TweenUI::MaterialFloat(*renderer, name, back, half);
+        });
+}

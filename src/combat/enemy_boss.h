@@ -1,0 +1,43 @@
+// The boss at the end of every level: an enemy with a large health pool, a flash of its material on every
+// hit and a health bar listening to its damage. Its death wins the level. Owned by its scene object.
+#pragma once
+
+#include <string>
+
+#include "combat/enemy.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+
+class GameC;
+
+class EnemyBoss : public Enemy {
+public:
+    // (current health, the health the bar shows as full), after every hit that left 0 or more.
+    engine::Event<float, float> OnReceiveDamage;
+
+    void ReceiveDamage() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Reflect(engine::FieldVisitor& f) override;
+
+    float MaximumHealth() const { return _maximumHealth; }
+
+protected:
+    void OnBecameVisibleMove() override;
+    void Death() override;
+    engine::Routine DestroyEnemy() override;
+
+private:
+    engine::Routine MoveBossDelay();
+    void BlinkColor();
+    void GameC_OnLevelEnd(bool playerWin);
+
+    float _maximumHealth = 50;
+    float _blinkEndValue = 0;
+    float _blinkDuration = 0.2f;  // seconds, one whole flash
+    const std::string _blinkName = "_RampThreshold";
+    const float _blinkStartValue = 0.759f;
+    // The level was decided before this boss fell (the last turret went first): its death wins nothing.
+    bool levelEnded = false;
+    engine::Ref<GameC> game;
+};

@@ -1,0 +1,9 @@
+#include "combat/object_became_visible.h"
+
+#include "platform/component_registry.h"
+
+TG_REGISTER_COMPONENT(ObjectBecameVisible);
+
+void ObjectBecameVisible::OnBecameVisible() {
+    OnBecameVisibleEvent.Raise();
+}
