@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#if __has_include("combat/enemy.h")
 #include "combat/enemy.h"
-#endif
 #include "core/game_c.h"
 #include "core/menu_ui.h"
+#include "ui/base_reward_lose_ui.h"
+#include "ui/base_reward_win_ui.h"
 #include "persistence/save_load_system.h"
 #include "platform/button.h"
 #include "platform/canvas_group.h"
@@ -69,14 +69,12 @@ int SlideLine(std::vector<int>& line) {
 // Enemies ahead of the platform (within a turret's reach), counted per grid column.
 static std::vector<int> ThreatPerColumn(engine::Engine& game, const engine::Transform& parent, int minCol, int cols) {
     std::vector<int> threat(static_cast<size_t>(cols), 0);
-#if __has_include("combat/enemy.h")
     for (Enemy* e : game.GetWorld().FindObjectsOfType<Enemy>()) {
         const engine::Vector3 local = parent.InverseTransformPoint(e->GetTransform().Position());
         if (local.z < 0 || local.z > 45) continue;
         const int c = std::clamp(Cell(local.x) - minCol, 0, cols - 1);
         ++threat[static_cast<size_t>(c)];
     }
-#endif
     return threat;
 }
 
@@ -158,12 +156,25 @@ bool AutoplayBot::PressVisibleButton(engine::Button* button, int frame) {
 bool AutoplayBot::TryEndScreen(int frame) {
     MenuUI* menu = MenuUI::Instance();
     if (menu == nullptr) return false;
-    if (current.won && menu->winUI) return PressVisibleButton(menu->winUI->continueButton.Get(), frame);
-    if (!current.won && menu->loseUI) {
-        if (PressVisibleButton(menu->loseUI->restartButton.Get(), frame)) return true;
-        // Variants with more than one button (revive offer): leave through any button that shows.
-        for (auto* b : menu->loseUI->GetSceneObject().GetComponentsInChildren<engine::Button>()) {
-            if (PressVisibleButton(b, frame)) return true;
+    // Like a player: carry on when the screen allows it, take the tripled reward when offered, otherwise
+    // wait for the no-thanks button.
+    std::vector<engine::Button*> order;
+    if (current.won && menu->winUI) {
+        order.push_back(menu->winUI->continueButton.Get());
+        if (auto* reward = dynamic_cast<Quenfel::UI::BaseRewardWinUI*>(menu->winUI.Get())) {
+            order.push_back(reward->rewardButton.Get());
+            order.push_back(reward->noThanksButton.Get());
+        }
+    } else if (!current.won && menu->loseUI) {
+        order.push_back(menu->loseUI->restartButton.Get());
+        if (auto* reward = dynamic_cast<Quenfel::UI::BaseRewardLoseUI*>(menu->loseUI.Get())) {
+            order.push_back(reward->noThanksButton.Get());
+        }
+    }
+    for (engine::Button* b : order) {
+        if (PressVisibleButton(b, frame)) {
+            busyUntilFrame = frame + 30;
+            return true;
         }
     }
     return false;

@@ -154,4 +154,21 @@ TEST_F(Executable, MalformedScriptIsAClearErrorWithExitCodeTwo) {
     EXPECT_NE(Read(dir / "out.txt").find("step 1"), std::string::npos);
 }
 
+TEST_F(Executable, AutoplayFinishesEveryLevelAndWinsTheFirstOnAnySeed) {
+    ASSERT_EQ(Run("", "--headless --autoplay --levels 6 --seed 3"), 0);
+    const std::string out = Read(dir / "out.txt");
+    for (int level = 1; level <= 6; ++level) {
+        EXPECT_NE(out.find("level " + std::to_string(level) + " scene " + std::to_string(level) + " "),
+                  std::string::npos)
+            << out;
+    }
+    int firstWins = 0;
+    for (int seed = 1; seed <= 10; ++seed) {
+        fs::remove_all(dir / "save");
+        ASSERT_EQ(Run("", "--headless --autoplay --levels 1 --seed " + std::to_string(seed)), 0);
+        firstWins += Read(dir / "out.txt").find("level 1 scene 1 won") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(firstWins, 9);
+}
+
 }  // namespace

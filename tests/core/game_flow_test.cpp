@@ -171,8 +171,7 @@ namespace {
 TEST_F(GameFlowTest, FirstTouchOfALevelStartsItOnce) {
     ASSERT_NE(Boot(), nullptr);
     Frames(90);
-    auto* holder = engine::SceneObject::Create("LevelStart");
-    holder->AddComponent<LevelStartOnFirstTouch>();
+    ASSERT_NE(game->GetWorld().FindObjectOfType<LevelStartOnFirstTouch>(), nullptr);  // every level has one
     int started = 0;
     game_->OnLevelStarted.Subscribe([&] { ++started; });
     Frame();
@@ -183,6 +182,12 @@ TEST_F(GameFlowTest, FirstTouchOfALevelStartsItOnce) {
         Frame();
     }
     EXPECT_EQ(started, 1);
+    // The restarted level starts again at its own first touch.
+    game_->RestartLevel();
+    Frames(90);
+    game->GetInput().FeedPointerDown(0, {360, 500});
+    Frame();
+    EXPECT_EQ(started, 2);
 }
 
 }  // namespace
