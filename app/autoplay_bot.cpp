@@ -141,11 +141,15 @@ void AutoplayBot::Decide(engine::Engine& game, int frame) {
     TrySlide(game, frame);
 }
 
-bool AutoplayBot::PressVisibleButton(engine::Button* button, int frame) {
+bool AutoplayBot::IsVisible(engine::Button* button) {
     if (button == nullptr || !button->GetSceneObject().ActiveInHierarchy() || !button->IsInteractable()) return false;
     const engine::Transform& t = button->GetTransform();
-    if (engine::CanvasGroup::EffectiveAlpha(t) < 0.9f || !engine::CanvasGroup::AllowsRaycasts(t)) return false;
-    auto* rect = dynamic_cast<const engine::RectTransform*>(&t);
+    return engine::CanvasGroup::EffectiveAlpha(t) >= 0.9f && engine::CanvasGroup::AllowsRaycasts(t);
+}
+
+bool AutoplayBot::PressVisibleButton(engine::Button* button, int frame) {
+    if (!IsVisible(button)) return false;
+    auto* rect = dynamic_cast<const engine::RectTransform*>(&button->GetTransform());
     if (rect == nullptr) return false;
     engine::Vector3 corners[4];
     rect->GetWorldCorners(corners);
@@ -172,6 +176,13 @@ bool AutoplayBot::TryEndScreen(int frame) {
         }
     }
     for (engine::Button* b : order) {
+        if (!IsVisible(b)) continue;
+        // Let the screen count up and the coins land before moving on, as a player watching them would.
+        if (b != shownButton.Get()) {
+            shownButton = b;
+            shownSince = frame;
+        }
+        if (frame - shownSince < kEndScreenPatienceFrames) return false;
         if (PressVisibleButton(b, frame)) {
             busyUntilFrame = frame + 30;
             return true;

@@ -7,6 +7,7 @@
 
 #include "platform/input_script.h"
 #include "platform/math.h"
+#include "platform/ref.h"
 
 namespace engine {
 class Engine;
@@ -41,6 +42,7 @@ private:
     enum class Move { Up, Down, Left, Right };
     void Attach();
     void Decide(engine::Engine& game, int frame);
+    static bool IsVisible(engine::Button* button);
     bool PressVisibleButton(engine::Button* button, int frame);
     bool TryEndScreen(int frame);
     bool TryBuy(int frame);
@@ -58,6 +60,10 @@ private:
     std::vector<LevelResult> results;
     engine::InputScript gestures;
     int busyUntilFrame = 0;
+    // The end-screen button the bot is looking at, and since when.
+    engine::Ref<engine::Button> shownButton;
+    int shownSince = 0;
+    static constexpr int kEndScreenPatienceFrames = 400;
     int lastBuyFrame = -1000;
 };
 
