@@ -39,7 +39,15 @@ void UILevelScore::WriteValue(engine::Text* label, float value, const std::strin
 
 void UILevelScore::AnimateScore(float delay) { engine::StartRoutine(*this, AnimationRoutine(delay)); }
 
+void UILevelScore::OnDisable() {
+    if (!payoutPending) return;
+    // No flight to show any more: the reward goes straight to the counter.
+    payoutPending = false;
+    AddCoins(score);
+}
+
 engine::Routine UILevelScore::AnimationRoutine(float delay) {
+    payoutPending = true;
     ResetScoreText();
     co_await engine::WaitForSeconds(delay);
     engine::Ref<UILevelScore> self(this);
@@ -51,6 +59,9 @@ engine::Routine UILevelScore::AnimationRoutine(float delay) {
 }
 
 void UILevelScore::PayOut() {
+    // Paid once: a count-up completed after the screen was hidden has been paid already.
+    if (!payoutPending) return;
+    payoutPending = false;
     engine::Ref<UILevelScore> self(this);
     // Paid from the score at the moment the coins land; if the display is gone by then, from the score
     // the player saw counted.

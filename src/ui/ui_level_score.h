@@ -15,6 +15,8 @@ namespace Quenfel::UI {
 class UILevelScore : public engine::Behaviour {
 public:
     void Reflect(engine::FieldVisitor& f) override;
+    // A count-up cut short (the screen hidden, the player carrying on) still pays what it was counting.
+    void OnDisable() override;
 
     virtual void SetScore(float value);
     void AddScore(float value) { SetScore(score + value); }
@@ -49,6 +51,8 @@ protected:
 private:
     void PayOut();
     float textScore = 0;
+    // A count-up has started and its coins are not yet on their way.
+    bool payoutPending = false;
 };
 
 }  // namespace Quenfel::UI

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sprite.h"
+#include "platform/tween.h"
 #include "ui/coins_animator.h"
 #include "ui/number_format.h"
 #include "ui/stars_ui.h"
@@ -73,6 +74,22 @@ TEST_F(LevelScoreTest, CountsUpFromZeroAndPaysOnlyAfterTheTenthCoinHasLanded) {
     ASSERT_EQ(changes, std::vector<int>{100});
     EXPECT_EQ(inFlightAtPayout, 0);
     EXPECT_EQ(animator->CoinsMade(), 10);
+}
+
+TEST_F(LevelScoreTest, ACountUpCutShortByHidingTheScreenStillPaysOnce) {
+    Boot();
+    for (float hideAfter : {0.5f, 1.5f}) {  // during the wait, during the count-up
+        auto* score = MakeScore<UILevelScore>();
+        const int before = Data().Game.Coins.Value();
+        Count(*score, 100);
+        Run(hideAfter);
+        score->GetSceneObject().SetActive(false);
+        EXPECT_EQ(Data().Game.Coins.Value(), before + 100) << hideAfter;
+        // The next level load completes every tween: the count-up's own payout must not pay again.
+        engine::Tween::CompleteAll();
+        Run(4);
+        EXPECT_EQ(Data().Game.Coins.Value(), before + 100) << hideAfter;
+    }
 }
 
 TEST_F(LevelScoreTest, PaysTheWholeNumberPartOfTheScore) {
