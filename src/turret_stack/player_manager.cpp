@@ -30,6 +30,12 @@ void PlayerManager::Reflect(engine::FieldVisitor& f) {
 void PlayerManager::Start() {
     if (MenuUI* menu = MenuUI::Instance())
         menu->OnPurchaseTurret.Subscribe(this, &PlayerManager::SpawnTurret);
+    if (GameC* game = GameC::Instance()) game->OnLevelEnd.Subscribe(this, &PlayerManager::GameC_OnLevelEnd);
+}
+
+void PlayerManager::GameC_OnLevelEnd(bool playerWin) {
+    // Only a win settles the level: after a loss the revive offer may let the same level go on.
+    if (playerWin) levelWon = true;
 }
 
 void PlayerManager::RegisterPlayerPlatform(BasePlatform* player) {
@@ -77,7 +83,8 @@ void PlayerManager::MergeTurrets(TurretDash* first, TurretDash* second) {
 }
 
 void PlayerManager::OnTurretDestroyed() {
-    if (!_platformsToMove.empty()) return;
+    // A level already won (enemies still about after the boss fell) is not lost afterwards.
+    if (!_platformsToMove.empty() || levelWon) return;
     if (GameC* game = GameC::Instance()) game->LevelEnd(false);
 }
 

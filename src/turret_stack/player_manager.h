@@ -43,9 +43,12 @@ public:
 
 private:
     std::optional<engine::Vector3> GetFreePositionToSpawn();
+    void GameC_OnLevelEnd(bool playerWin);
 
     engine::Ref<TurretSpawner> _spawner;
     engine::Ref<BasePlatform> _currentPlayerPlatform;
     engine::Ref<PoolObject> _turretsDestroyVFX;
     std::vector<engine::Ref<TurretDash>> _platformsToMove;
+    // The level has been won: no later turret loss reports anything.
+    bool levelWon = false;
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/game_c.h"
 #include "core/menu_ui.h"
 #include "platform/button.h"
 #include "platform/event_system.h"
@@ -143,6 +144,28 @@ TEST_F(PlayerManagerTest, DestroyingTheLastTurretLosesTheLevelExactlyOnce) {
     Frame();
     EXPECT_EQ(levelEnds, std::vector<bool>{false});
     EXPECT_TRUE(Manager()->PlatformsToMove().empty());
+}
+
+TEST_F(PlayerManagerTest, LosingTheLastTurretAfterAWinReportsNothing) {
+    ClearTurrets();
+    Layout({"...", "...", "...", "1.."});
+    GameC::Instance()->LevelEnd(true);
+    levelEnds.clear();
+    Manager()->PlatformsToMove()[0]->GetComponent<Turret>()->DestroyTurret();
+    Frame();
+    EXPECT_TRUE(levelEnds.empty());
+}
+
+TEST_F(PlayerManagerTest, AfterARevivedLossTheLevelCanBeLostAgain) {
+    ClearTurrets();
+    Layout({"...", "...", "...", "1.."});
+    Manager()->PlatformsToMove()[0]->GetComponent<Turret>()->DestroyTurret();
+    Frame();
+    Manager()->SpawnTurret();  // the revived player buys again
+    ASSERT_EQ(Manager()->PlatformsToMove().size(), 1u);
+    Manager()->PlatformsToMove()[0]->GetComponent<Turret>()->DestroyTurret();
+    Frame();
+    EXPECT_EQ(levelEnds, (std::vector<bool>{false, false}));
 }
 
 TEST_F(PlayerManagerTest, AMergeThatLeavesOneTurretDoesNotLoseTheLevel) {
