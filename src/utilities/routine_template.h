@@ -44,7 +44,7 @@ public:
     static AnimationCurve EaseInOutCurve();
 
     // Where CheckInternetConnection sends its request when no echo server is given.
-    static inline std::string echoServer = "https://www.google.com/";
+    static inline std::string echoServer = "https://example.com/";
 
     // --- started on a host ---
     static RoutineItem DoAfterNextFrameRoutine(engine::Behaviour* host, Action action);

@@ -6,8 +6,8 @@ namespace engine::sdk {
 
 SocialSdk& SocialSdk::Get() { return Engine::Current().Service<SocialSdk>(); }
 
-void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
-    hideCallback = std::move(onHideUnity);
+void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideShow) {
+    hideCallback = std::move(onHideShow);
     initialized = !failInit;
     if (onInitComplete) onInitComplete();
 }

@@ -16,8 +16,8 @@ public:
     static SocialSdk& Get();
 
     bool IsInitialized() const { return initialized; }
-    // Completes at once on desktop; `onHideUnity(isGameShown)` is kept for later focus changes.
-    void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity);
+    // Completes at once on desktop; `onHideShow(isGameShown)` is kept for later focus changes.
+    void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideShow);
     void ActivateApp() { ++activations; }
     int Activations() const { return activations; }
     // Window focus lost (false) or back (true); forwarded to the hide/show callback when there is one.
