@@ -21,9 +21,7 @@ int ToCell(float v, float inv) {
 
 }  // namespace
 
-PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {
-    slots.resize(1024);
-}
+PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {}
 
 glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
     return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
@@ -36,6 +34,11 @@ GridRange PhysicsGrid::RangeOf(const Aabb& box) const {
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
     const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };
     return pack(c.x) | pack(c.y) << 21 | pack(c.z) << 42;
+}
+
+glm::ivec3 PhysicsGrid::CellOfKey(uint64_t key) {
+    const auto unpack = [](uint64_t v) { return static_cast<int>(v & 0x1FFFFFu) - kCoordLimit; };
+    return {unpack(key), unpack(key >> 21), unpack(key >> 42)};
 }
 
 uint64_t PhysicsGrid::Hash(uint64_t key) {
@@ -53,41 +56,117 @@ size_t PhysicsGrid::FindSlot(uint64_t key, uint64_t hash) const {
     }
 }
 
-void PhysicsGrid::Grow() {
-    std::vector<Slot> grown(slots.size() * 2);
-    const size_t mask = grown.size() - 1;
-    for (const Slot& s : slots) {
-        if (s.key == kEmpty) continue;
-        size_t i = Hash(s.key) & mask;
-        while (grown[i].key != kEmpty)
-            i = (i + 1) & mask;
-        grown[i] = s;
+int64_t PhysicsGrid::DenseLimit() const {
+    return std::min(kDenseMaxCells, std::max(kDenseMinCells, kDenseFactor * static_cast<int64_t>(cellCount + 1)));
+}
+
+bool PhysicsGrid::GrowDense(const glm::ivec3& c) {
+    if (denseDim.x == 0 && cellCount == 0) {
+        Relayout(c, c);
+        return true;
     }
-    slots.swap(grown);
+    const glm::ivec3 lo = glm::min(denseLo, c);
+    const glm::ivec3 hi = glm::max(denseLo + denseDim - 1, c);
+    const GridRange exact{lo, hi};
+    if (exact.CellCount() > DenseLimit()) return false;
+    // Grow by half again on the sides that moved, so a scene filled in random order relays out rarely.
+    GridRange wide = exact;
+    const glm::ivec3 margin = (hi - lo + 1) / 2;
+    for (int i = 0; i < 3; ++i) {
+        if (c[i] < denseLo[i]) wide.lo[i] = std::max(lo[i] - margin[i], -kCoordLimit);
+        if (c[i] > denseLo[i] + denseDim[i] - 1) wide.hi[i] = std::min(hi[i] + margin[i], kCoordLimit);
+    }
+    const GridRange& chosen = wide.CellCount() <= DenseLimit() ? wide : exact;
+    Relayout(chosen.lo, chosen.hi);
+    return true;
+}
+
+void PhysicsGrid::Relayout(const glm::ivec3& lo, const glm::ivec3& hi) {
+    const GridRange r{lo, hi};
+    std::vector<Slot> grown(static_cast<size_t>(r.CellCount()));
+    denseLo = lo;
+    denseDim = hi - lo + 1;
+    const auto place = [&](const Slot& s) { grown[DenseIndex(CellOfKey(s.key) - denseLo)] = s; };
+    for (const Slot& s : dense)
+        if (s.key != kEmpty) place(s);
+    for (const Slot& s : slots)
+        if (s.key != kEmpty) place(s);
+    dense.swap(grown);
+    slots.clear();
+    slots.shrink_to_fit();
+    hashed = false;
+}
+
+void PhysicsGrid::HashInsert(const Slot& s) {
+    const size_t mask = slots.size() - 1;
+    size_t i = Hash(s.key) & mask;
+    while (slots[i].key != kEmpty)
+        i = (i + 1) & mask;
+    slots[i] = s;
+    const uint64_t bit = Hash(s.key) >> (64 - kOccupancyBits);
+    occupancy[bit >> 6] |= uint64_t{1} << (bit & 63);
+}
+
+void PhysicsGrid::ToHash() {
+    size_t size = 1024;
+    while ((cellCount + 1) * 10 > size * 7)
+        size *= 2;
+    slots.assign(size, Slot{});
+    for (const Slot& s : dense)
+        if (s.key != kEmpty) HashInsert(s);
+    dense.clear();
+    dense.shrink_to_fit();
+    denseDim = glm::ivec3(0);
+    hashed = true;
+}
+
+void PhysicsGrid::Grow() {
+    // A scene that filled in since it went sparse gets its flat array back.
+    if (used.CellCount() <= DenseLimit()) {
+        Relayout(used.lo, used.hi);
+        return;
+    }
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    for (const Slot& s : old)
+        if (s.key != kEmpty) HashInsert(s);
 }
 
 PhysicsGrid::Slot& PhysicsGrid::FindOrAdd(const glm::ivec3& c) {
-    const uint64_t key = Key(c);
-    const size_t mask = slots.size() - 1;
-    size_t i = Hash(key) & mask;
-    for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
-        if (slots[i].key == key) return slots[i];
+    if (!hashed) {
+        const glm::ivec3 d = c - denseLo;
+        const bool inside = denseDim.x != 0 && glm::all(glm::greaterThanEqual(d, glm::ivec3(0))) &&
+                            glm::all(glm::lessThan(d, denseDim));
+        if (!inside && !GrowDense(c)) ToHash();
     }
-    // Cells are never removed: a level reuses the same area over and over.
-    if ((cellCount + 1) * 10 > slots.size() * 7) {
-        Grow();
-        return FindOrAdd(c);
+    Slot* s;
+    if (!hashed) {
+        s = &dense[DenseIndex(c - denseLo)];
+        if (s->key != kEmpty) return *s;
+    } else {
+        const uint64_t key = Key(c);
+        const size_t mask = slots.size() - 1;
+        size_t i = Hash(key) & mask;
+        for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
+            if (slots[i].key == key) return slots[i];
+        }
+        // Cells are never removed: a level reuses the same area over and over.
+        if ((cellCount + 1) * 10 > slots.size() * 7) {
+            Grow();
+            return FindOrAdd(c);
+        }
+        s = &slots[i];
+        const uint64_t bit = Hash(key) >> (64 - kOccupancyBits);
+        occupancy[bit >> 6] |= uint64_t{1} << (bit & 63);
     }
-    slots[i].key = key;
-    const uint64_t bit = Hash(key) >> (64 - kOccupancyBits);
-    occupancy[bit >> 6] |= uint64_t{1} << (bit & 63);
+    s->key = Key(c);
     if (cellCount++ == 0) {
         used = {c, c};
     } else {
         used.lo = glm::min(used.lo, c);
         used.hi = glm::max(used.hi, c);
     }
-    return slots[i];
+    return *s;
 }
 
 void PhysicsGrid::Add(Slot& s, uint32_t item) {
@@ -149,9 +228,7 @@ void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
     for (int z = r.lo.z; z <= r.hi.z; ++z)
         for (int y = r.lo.y; y <= r.hi.y; ++y)
             for (int x = r.lo.x; x <= r.hi.x; ++x) {
-                const uint64_t key = Key({x, y, z});
-                const size_t i = FindSlot(key, Hash(key));
-                if (i < slots.size()) Erase(slots[i], item);
+                if (const Slot* s = Find({x, y, z})) Erase(const_cast<Slot&>(*s), item);
             }
 }
 

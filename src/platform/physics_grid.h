@@ -1,6 +1,8 @@
-// The broadphase of the PhysicsWorld: a uniform grid over unbounded space (cells found by hashing their
-// integer coordinates). Each collider is listed in every cell its bounds touch; colliders that would cover
-// too many cells go to a short list that every query also scans. Owned by the PhysicsWorld.
+// The broadphase of the PhysicsWorld: a uniform grid over unbounded space. While the used cells fill a
+// good part of their bounds the cells sit in one flat array over those bounds (a ray walks neighbouring
+// memory); a scene spread thin switches to a hash of the integer coordinates. Each collider is listed in
+// every cell its bounds touch; colliders that would cover too many cells go to a short list that every
+// query also scans. Owned by the PhysicsWorld.
 #pragma once
 
 #include <cstdint>
@@ -36,28 +38,29 @@ public:
     const std::vector<uint32_t>& Oversized() const { return oversized; }
     static bool IsOversized(const GridRange& r) { return r.CellCount() > kMaxCellsPerItem; }
 
-    // Calls fn(item) for each item of cell `c`; false when the cell was never used.
+    // Calls fn(item) for each item of cell `c`.
     template <typename Fn>
-    bool VisitCell(const glm::ivec3& c, Fn&& fn) const {
-        const uint64_t key = Key(c);
-        const uint64_t hash = Hash(key);
-        if (!MayExist(hash)) return false;
-        const size_t i = FindSlot(key, hash);
-        if (i == slots.size()) return false;
-        const Slot& s = slots[i];
-        const uint32_t inlined = s.count < kInline ? s.count : kInline;
+    void VisitCell(const glm::ivec3& c, Fn&& fn) const {
+        // An empty cell of the flat array simply lists nothing: no test on whether it was ever used.
+        const Slot* s = denseDim.x != 0 ? DenseCell(c) : Find(c);
+        if (s == nullptr) return;
+        const uint32_t inlined = s->count < kInline ? s->count : kInline;
         if constexpr (requires { fn.Prefetch(uint32_t{}); }) {
             // Ask for every item's data before testing the first, so their cache misses overlap.
             for (uint32_t k = 0; k < inlined; ++k)
-                fn.Prefetch(s.items[k]);
+                fn.Prefetch(s->items[k]);
         }
         for (uint32_t k = 0; k < inlined; ++k)
-            fn(s.items[k]);
-        if (s.overflow != kNone) {
-            for (uint32_t item : overflowLists[s.overflow])
+            fn(s->items[k]);
+        if (s->overflow != kNone) {
+            for (uint32_t item : overflowLists[s->overflow])
                 fn(item);
         }
-        return true;
+    }
+    // Asks for cell `c`'s record ahead of a visit (a ray's next cell).
+    void PrefetchCell(const glm::ivec3& c) const {
+        if (denseDim.x == 0) return;
+        if (const Slot* s = DenseCell(c)) __builtin_prefetch(s);
     }
     template <typename Fn>
     void ForEachItem(const GridRange& r, Fn&& fn) const {
@@ -84,8 +87,44 @@ private:
         uint32_t items[kInline] = {};
     };
 
+    // Bounds of the flat array: at least this many cells, else up to kDenseFactor cells per used one.
+    static constexpr int64_t kDenseMinCells = int64_t{1} << 15;
+    static constexpr int64_t kDenseFactor = 8;
+    static constexpr int64_t kDenseMaxCells = int64_t{1} << 22;
+
     static uint64_t Key(const glm::ivec3& c);
+    static glm::ivec3 CellOfKey(uint64_t key);
     static uint64_t Hash(uint64_t key);
+    // The cell's record, or nullptr when the cell was never used.
+    const Slot* Find(const glm::ivec3& c) const {
+        if (denseDim.x != 0) {
+            const Slot* s = DenseCell(c);
+            return s == nullptr || s->key == kEmpty ? nullptr : s;
+        }
+        const uint64_t key = Key(c);
+        const uint64_t hash = Hash(key);
+        if (!MayExist(hash)) return nullptr;
+        const size_t i = FindSlot(key, hash);
+        return i == slots.size() ? nullptr : &slots[i];
+    }
+    // Flat mode: the record of cell `c`, used or not; nullptr outside the array.
+    const Slot* DenseCell(const glm::ivec3& c) const {
+        const glm::ivec3 d = c - denseLo;
+        const bool outside = (d.x < 0) | (d.y < 0) | (d.z < 0) | (d.x >= denseDim.x) | (d.y >= denseDim.y) |
+                             (d.z >= denseDim.z);
+        return outside ? nullptr : &dense[DenseIndex(d)];
+    }
+    size_t DenseIndex(const glm::ivec3& d) const {
+        return (static_cast<size_t>(d.y) * static_cast<size_t>(denseDim.z) + static_cast<size_t>(d.z)) *
+                   static_cast<size_t>(denseDim.x) +
+               static_cast<size_t>(d.x);
+    }
+    int64_t DenseLimit() const;
+    // Widens the flat array to take cell `c`; false when the bounds would grow past DenseLimit.
+    bool GrowDense(const glm::ivec3& c);
+    void Relayout(const glm::ivec3& lo, const glm::ivec3& hi);
+    void ToHash();
+    void HashInsert(const Slot& s);
     // Index of the key's slot, or the slot count when the cell was never used.
     size_t FindSlot(uint64_t key, uint64_t hash) const;
     // False when no cell with this hash was ever made: rays cross empty space without touching the table.
@@ -100,7 +139,12 @@ private:
 
     float cellSize;
     float invCellSize;
-    std::vector<Slot> slots;  // open addressing, linear probing
+    // Flat mode (denseDim.x != 0): cells of [denseLo, denseLo + denseDim), x fastest, then z, then y.
+    glm::ivec3 denseLo{0};
+    glm::ivec3 denseDim{0};
+    std::vector<Slot> dense;
+    bool hashed = false;
+    std::vector<Slot> slots;  // hash mode: open addressing, linear probing
     std::vector<uint64_t> occupancy = std::vector<uint64_t>((size_t{1} << kOccupancyBits) / 64, 0);
     size_t cellCount = 0;
     std::vector<std::vector<uint32_t>> overflowLists;

@@ -56,13 +56,18 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
         tMax[i] = (static_cast<float>(cell[i] + (step[i] > 0 ? 1 : 0)) * size - origin[i]) / dir[i];
         tDelta[i] = size / std::fabs(dir[i]);
     }
-    float limit = maxDistance;
+    float limit;
     for (;;) {
-        if (grid.VisitCell(cell, visit)) limit = visit.Limit();
+        // The next cell is known before this one is tested: its record is on its way meanwhile.
         const int k = tMax.x <= tMax.y ? (tMax.x <= tMax.z ? 0 : 2) : (tMax.y <= tMax.z ? 1 : 2);
+        glm::ivec3 next = cell;
+        next[k] += step[k];
+        grid.PrefetchCell(next);
+        grid.VisitCell(cell, visit);
+        limit = visit.Limit();
         if (tMax[k] > limit || tMax[k] > t1) return;
-        cell[k] += step[k];
-        if (cell[k] < used.lo[k] || cell[k] > used.hi[k]) return;
+        if (next[k] < used.lo[k] || next[k] > used.hi[k]) return;
+        cell = next;
         tMax[k] += tDelta[k];
     }
 }
@@ -74,28 +79,28 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     if (!h.alive || (h.trigger && !q.hitTriggers) || !LayerMask::Contains(q.layerMask, h.layer)) return;
     // Bounds first: most candidates are missed there without touching the shape; for an unrotated box the
     // bounds are the answer (same rules as RayShape: closed faces, an origin strictly inside is no hit).
+    // Written without data-dependent branches: a mispredicted one costs more than the whole test.
+    const Aabb& box = h.box;
     float tEnter = -INFINITY;
     float tExit = INFINITY;
     int enterAxis = -1;
-    bool inside = true;
     for (int i = 0; i < 3; ++i) {
-        inside = inside && q.origin[i] > h.box.min[i] && q.origin[i] < h.box.max[i];
-        if (q.dir[i] == 0) {
-            if (q.origin[i] < h.box.min[i] || q.origin[i] > h.box.max[i]) return;
+        if (q.dir[i] == 0) {  // the same for every candidate of a ray
+            if (q.origin[i] < box.min[i] || q.origin[i] > box.max[i]) return;
             continue;
         }
-        const float ta = (h.box.min[i] - q.origin[i]) * q.invDir[i];
-        const float tb = (h.box.max[i] - q.origin[i]) * q.invDir[i];
+        const float ta = (box.min[i] - q.origin[i]) * q.invDir[i];
+        const float tb = (box.max[i] - q.origin[i]) * q.invDir[i];
         const float near = std::min(ta, tb);
-        if (near > tEnter) {
-            tEnter = near;
-            enterAxis = i;
-        }
+        enterAxis = near > tEnter ? i : enterAxis;
+        tEnter = std::max(tEnter, near);
         tExit = std::min(tExit, std::max(ta, tb));
     }
-    if (tEnter > tExit || tExit < 0 || tEnter > q.limit) return;
+    if ((tEnter > tExit) | (tExit < 0) | (tEnter > q.limit)) return;
     RayShapeHit hit;
     if (h.exactBox) {
+        const bool inside = (q.origin.x > box.min.x) & (q.origin.x < box.max.x) & (q.origin.y > box.min.y) &
+                            (q.origin.y < box.max.y) & (q.origin.z > box.min.z) & (q.origin.z < box.max.z);
         if (inside) return;
         hit.distance = std::max(tEnter, 0.0f);
         hit.normal = -q.dir;
@@ -110,6 +115,11 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     if (q.bestIndex != UINT32_MAX && hit.distance == q.best.distance &&
         proxies[q.bestIndex].serial < proxies[index].serial) {
         return;
+    }
+    // What the hit reports lives elsewhere; fetch it while the rest of the ray is walked.
+    if (q.bestIndex != index) {
+        __builtin_prefetch(&proxies[index]);
+        __builtin_prefetch(&track[index]);
     }
     q.best = hit;
     q.bestIndex = index;
