@@ -73,13 +73,13 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
 }
 
 void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
-    Hot& h = hot[index];
-    if (h.queryStamp == queryStamp) return;
-    h.queryStamp = queryStamp;
-    if (!h.alive || (h.trigger && !q.hitTriggers) || !LayerMask::Contains(q.layerMask, h.layer)) return;
     // Bounds first: most candidates are missed there without touching the shape; for an unrotated box the
     // bounds are the answer (same rules as RayShape: closed faces, an origin strictly inside is no hit).
-    // Written without data-dependent branches: a mispredicted one costs more than the whole test.
+    // Written without data-dependent branches: a mispredicted one costs more than the whole test. A box
+    // listed in several cells is simply tested again, which is cheaper than remembering it was.
+    Hot& h = hot[index];
+    const bool excluded =
+        (!h.alive) | (h.trigger & !q.hitTriggers) | (!LayerMask::Contains(q.layerMask, h.layer));
     const Aabb& box = h.box;
     float tEnter = -INFINITY;
     float tExit = INFINITY;
@@ -96,7 +96,7 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
         tEnter = std::max(tEnter, near);
         tExit = std::min(tExit, std::max(ta, tb));
     }
-    if ((tEnter > tExit) | (tExit < 0) | (tEnter > q.limit)) return;
+    if (excluded | (tEnter > tExit) | (tExit < 0) | (tEnter > q.limit) | (index == q.bestIndex)) return;
     RayShapeHit hit;
     if (h.exactBox) {
         const bool inside = (q.origin.x > box.min.x) & (q.origin.x < box.max.x) & (q.origin.y > box.min.y) &
@@ -108,8 +108,11 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
             hit.normal = Vector3(0);
             hit.normal[enterAxis] = q.dir[enterAxis] > 0 ? -1.0f : 1.0f;
         }
-    } else if (!RayShape(q.origin, q.dir, q.limit, proxies[index].shape, hit)) {
-        return;
+    } else {
+        // The exact shape costs enough to test each collider once per ray.
+        if (h.queryStamp == queryStamp) return;
+        h.queryStamp = queryStamp;
+        if (!RayShape(q.origin, q.dir, q.limit, proxies[index].shape, hit)) return;
     }
     // Equal distances go to the collider registered first, so results never depend on grid order.
     if (q.bestIndex != UINT32_MAX && hit.distance == q.best.distance &&
@@ -117,10 +120,8 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
         return;
     }
     // What the hit reports lives elsewhere; fetch it while the rest of the ray is walked.
-    if (q.bestIndex != index) {
-        __builtin_prefetch(&proxies[index]);
-        __builtin_prefetch(&track[index]);
-    }
+    __builtin_prefetch(&proxies[index]);
+    __builtin_prefetch(&track[index]);
     q.best = hit;
     q.bestIndex = index;
     q.limit = hit.distance;
