@@ -5,6 +5,7 @@
 // query also scans. Owned by the PhysicsWorld.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,24 +44,37 @@ public:
     void VisitCell(const glm::ivec3& c, Fn&& fn) const {
         // An empty cell of the flat array simply lists nothing: no test on whether it was ever used.
         const Slot* s = denseDim.x != 0 ? DenseCell(c) : Find(c);
-        if (s == nullptr) return;
-        const uint32_t inlined = s->count < kInline ? s->count : kInline;
-        if constexpr (requires { fn.Prefetch(uint32_t{}); }) {
-            // Ask for every item's data before testing the first, so their cache misses overlap.
-            for (uint32_t k = 0; k < inlined; ++k)
-                fn.Prefetch(s->items[k]);
-        }
-        for (uint32_t k = 0; k < inlined; ++k)
-            fn(s->items[k]);
-        if (s->overflow != kNone) {
-            for (uint32_t item : overflowLists[s->overflow])
-                fn(item);
-        }
+        if (s != nullptr) VisitSlot(*s, fn);
     }
-    // Asks for cell `c`'s record ahead of a visit (a ray's next cell).
-    void PrefetchCell(const glm::ivec3& c) const {
-        if (denseDim.x == 0) return;
-        if (const Slot* s = DenseCell(c)) __builtin_prefetch(s);
+    // Walks the cells a ray crosses, starting at `cell` (inside UsedCells), nearest first, calling fn(item)
+    // for their items. `tMax` holds the ray distances to the first cell boundary on each axis, `tDelta` the
+    // distance between boundaries, `step` the direction of travel (0 along an axis the ray does not move
+    // on). Stops when the next boundary lies past fn.Limit() (the nearest hit so far) or past `tEnd`, or
+    // the ray leaves the used cells.
+    template <typename Fn>
+    void VisitRay(glm::ivec3 cell, const glm::ivec3& step, Vector3 tMax, const Vector3& tDelta, float tEnd,
+                  Fn&& fn) const {
+        // Plain locals and a running index into the flat array: this loop is most of a ray's cost.
+        const bool flat = denseDim.x != 0;
+        const ptrdiff_t stride[3] = {step.x, ptrdiff_t{step.y} * denseDim.x * denseDim.z,
+                                     ptrdiff_t{step.z} * denseDim.x};
+        ptrdiff_t at = flat ? static_cast<ptrdiff_t>(DenseIndex(cell - denseLo)) : 0;
+        for (;;) {
+            const Slot* s = flat ? &dense[static_cast<size_t>(at)] : Find(cell);
+            if (s != nullptr) VisitSlot(*s, fn);
+            const float limit = fn.Limit();
+            int k = 2;
+            if (tMax.x <= tMax.y) {
+                if (tMax.x <= tMax.z) k = 0;
+            } else if (tMax.y <= tMax.z) {
+                k = 1;
+            }
+            if (tMax[k] > limit || tMax[k] > tEnd) return;
+            cell[k] += step[k];
+            if (cell[k] < used.lo[k] || cell[k] > used.hi[k]) return;
+            tMax[k] += tDelta[k];
+            at += stride[k];
+        }
     }
     template <typename Fn>
     void ForEachItem(const GridRange& r, Fn&& fn) const {
@@ -92,6 +106,21 @@ private:
     static constexpr int64_t kDenseFactor = 8;
     static constexpr int64_t kDenseMaxCells = int64_t{1} << 22;
 
+    template <typename Fn>
+    void VisitSlot(const Slot& s, Fn&& fn) const {
+        const uint32_t inlined = s.count < kInline ? s.count : kInline;
+        if constexpr (requires { fn.Prefetch(uint32_t{}); }) {
+            // Ask for every item's data before testing the first, so their cache misses overlap.
+            for (uint32_t k = 0; k < inlined; ++k)
+                fn.Prefetch(s.items[k]);
+        }
+        for (uint32_t k = 0; k < inlined; ++k)
+            fn(s.items[k]);
+        if (s.overflow != kNone) {
+            for (uint32_t item : overflowLists[s.overflow])
+                fn(item);
+        }
+    }
     static uint64_t Key(const glm::ivec3& c);
     static glm::ivec3 CellOfKey(uint64_t key);
     static uint64_t Hash(uint64_t key);

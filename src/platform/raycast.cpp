@@ -56,20 +56,7 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
         tMax[i] = (static_cast<float>(cell[i] + (step[i] > 0 ? 1 : 0)) * size - origin[i]) / dir[i];
         tDelta[i] = size / std::fabs(dir[i]);
     }
-    float limit;
-    for (;;) {
-        // The next cell is known before this one is tested: its record is on its way meanwhile.
-        const int k = tMax.x <= tMax.y ? (tMax.x <= tMax.z ? 0 : 2) : (tMax.y <= tMax.z ? 1 : 2);
-        glm::ivec3 next = cell;
-        next[k] += step[k];
-        grid.PrefetchCell(next);
-        grid.VisitCell(cell, visit);
-        limit = visit.Limit();
-        if (tMax[k] > limit || tMax[k] > t1) return;
-        if (next[k] < used.lo[k] || next[k] > used.hi[k]) return;
-        cell = next;
-        tMax[k] += tDelta[k];
-    }
+    grid.VisitRay(cell, step, tMax, tDelta, t1, visit);
 }
 
 void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
