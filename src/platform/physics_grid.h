@@ -52,30 +52,37 @@ public:
     // on). Stops when the next boundary lies past fn.Limit() (the nearest hit so far) or past `tEnd`, or
     // the ray leaves the used cells.
     template <typename Fn>
-    void VisitRay(glm::ivec3 cell, const glm::ivec3& step, Vector3 tMax, const Vector3& tDelta, float tEnd,
+    void VisitRay(glm::ivec3 cell, const glm::ivec3& step, const Vector3& tMax, const Vector3& tDelta, float tEnd,
                   Fn&& fn) const {
         // Plain locals and a running index into the flat array: this loop is most of a ray's cost.
         const bool flat = denseDim.x != 0;
         const ptrdiff_t stride[3] = {step.x, ptrdiff_t{step.y} * denseDim.x * denseDim.z,
                                      ptrdiff_t{step.z} * denseDim.x};
         ptrdiff_t at = flat ? static_cast<ptrdiff_t>(DenseIndex(cell - denseLo)) : 0;
+        // One step along `axis`; false when the ray is done. Written per axis so that nothing is indexed by
+        // a value known only at run time.
+        const auto advance = [&](float& t, int& c, int axis, float delta) {
+            if (t > fn.Limit() || t > tEnd) return false;
+            c += step[axis];
+            if (c < used.lo[axis] || c > used.hi[axis]) return false;
+            t += delta;
+            at += stride[axis];
+            return true;
+        };
+        float tx = tMax.x, ty = tMax.y, tz = tMax.z;
         for (;;) {
             const Slot* s = flat ? &dense[static_cast<size_t>(at)] : Find(cell);
             if (s != nullptr) VisitSlot(*s, fn);
-            const float limit = fn.Limit();
-            int k = 2;
-            if (tMax.x <= tMax.y) {
-                if (tMax.x <= tMax.z) k = 0;
-            } else if (tMax.y <= tMax.z) {
-                k = 1;
+            bool more;
+            if (tx <= ty) {
+                more = tx <= tz ? advance(tx, cell.x, 0, tDelta.x) : advance(tz, cell.z, 2, tDelta.z);
+            } else {
+                more = ty <= tz ? advance(ty, cell.y, 1, tDelta.y) : advance(tz, cell.z, 2, tDelta.z);
             }
-            if (tMax[k] > limit || tMax[k] > tEnd) return;
-            cell[k] += step[k];
-            if (cell[k] < used.lo[k] || cell[k] > used.hi[k]) return;
-            tMax[k] += tDelta[k];
-            at += stride[k];
+            if (!more) return;
         }
     }
+
     template <typename Fn>
     void ForEachItem(const GridRange& r, Fn&& fn) const {
         for (int z = r.lo.z; z <= r.hi.z; ++z)
