@@ -1,6 +1,8 @@
 // Trigger pair steps and ray casts: our PhysicsWorld beside Bullet's collision world and a bare uniform grid
-// written here, on the same scenes: unit boxes scattered on a 200 x 200 plane, every box a trigger, the first
-// 10% of them moving each step; rays of length 50 from random points on the plane.
+// written here, on the same scenes: unit boxes scattered on a square plane, every box a trigger, the first
+// 10% of them moving each step; rays of length 50 from random points on the plane. The plane grows with the
+// box count (200 x 200 at 10,000, about 63 x 63 at 1,000) so the boxes stand equally dense at every size:
+// on a fixed plane the overlapping pairs grow with the square of the count, and the step with them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +23,8 @@
 
 namespace {
 
-constexpr float kPlane = 200.0f;
+// Side of the plane for `count` boxes: one box per 4 square units.
+float PlaneFor(int count) { return 200.0f * std::sqrt(static_cast<float>(count) / 10000.0f); }
 constexpr float kStep = 0.02f;
 constexpr int kRays = 1000;
 constexpr float kRayLength = 50.0f;
@@ -30,13 +33,15 @@ struct Scene {
     std::vector<engine::Vector3> positions;
     std::vector<engine::Vector3> velocities;  // zero for the 90% that stand still
     int moving = 0;
+    float plane = 0;  // side of the square the boxes stand on
 };
 
 Scene MakeScene(int count) {
     std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> coord(0.5f, kPlane - 0.5f);
-    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
     Scene s;
+    s.plane = PlaneFor(count);
+    std::uniform_real_distribution<float> coord(0.5f, s.plane - 0.5f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
     s.moving = count / 10;
     for (int i = 0; i < count; ++i) {
         s.positions.push_back({coord(rng), 0.5f, coord(rng)});
@@ -53,8 +58,8 @@ void Advance(Scene& s) {
         engine::Vector3& p = s.positions[static_cast<size_t>(i)];
         engine::Vector3& v = s.velocities[static_cast<size_t>(i)];
         p += v * kStep;
-        if (p.x < 0.5f || p.x > kPlane - 0.5f) v.x = -v.x;
-        if (p.z < 0.5f || p.z > kPlane - 0.5f) v.z = -v.z;
+        if (p.x < 0.5f || p.x > s.plane - 0.5f) v.x = -v.x;
+        if (p.z < 0.5f || p.z > s.plane - 0.5f) v.z = -v.z;
     }
 }
 
@@ -63,9 +68,9 @@ struct Ray {
     engine::Vector3 direction;
 };
 
-std::vector<Ray> MakeRays() {
+std::vector<Ray> MakeRays(const Scene& s) {
     std::mt19937 rng(99);
-    std::uniform_real_distribution<float> coord(0.0f, kPlane);
+    std::uniform_real_distribution<float> coord(0.0f, s.plane);
     std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
     std::vector<Ray> rays;
     for (int i = 0; i < kRays; ++i) {
@@ -123,7 +128,7 @@ void BM_PairStep_Ours(benchmark::State& state, bool listening) {
 void BM_Raycast_Ours(benchmark::State& state) {
     Scene s = MakeScene(static_cast<int>(state.range(0)));
     OurScene o = BuildOurs(s);
-    const auto rays = MakeRays();
+    const auto rays = MakeRays(s);
     engine::PhysicsWorld& physics = o.engine->Physics();
     int hits = 0;
     for (auto _ : state) {
@@ -146,18 +151,18 @@ void BM_Raycast_Ours(benchmark::State& state) {
 // The least a grid can do: axis-aligned boxes in a dense 2D array of cells, no objects, no events.
 struct BareGrid {
     static constexpr float kCell = 2.0f;
-    static constexpr int kCells = static_cast<int>(kPlane / kCell) + 1;
     struct Box {
         float minX, minZ, maxX, maxZ, minY, maxY;
         int cx0, cz0, cx1, cz1;
     };
+    int cellsPerSide;  // per side of the plane
     std::vector<Box> boxes;
-    std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kCells * kCells);
+    std::vector<std::vector<int>> cells;
     std::vector<uint32_t> stamp;
     uint32_t query = 0;
     size_t pairs = 0;
 
-    static int CellOf(float v) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, kCells - 1); }
+    int CellOf(float v) const { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, cellsPerSide - 1); }
     void Place(int i, const engine::Vector3& p, bool fresh) {
         Box& b = boxes[static_cast<size_t>(i)];
         b = {p.x - 0.5f, p.z - 0.5f, p.x + 0.5f, p.z + 0.5f, p.y - 0.5f,
@@ -167,16 +172,20 @@ struct BareGrid {
         if (!fresh) {
             for (int z = b.cz0; z <= b.cz1; ++z)
                 for (int x = b.cx0; x <= b.cx1; ++x) {
-                    auto& c = cells[static_cast<size_t>(z * kCells + x)];
+                    auto& c = cells[static_cast<size_t>(z * cellsPerSide + x)];
                     c.erase(std::find(c.begin(), c.end(), i));
                 }
         }
         b.cx0 = cx0, b.cz0 = cz0, b.cx1 = cx1, b.cz1 = cz1;
         for (int z = cz0; z <= cz1; ++z)
             for (int x = cx0; x <= cx1; ++x)
-                cells[static_cast<size_t>(z * kCells + x)].push_back(i);
+                cells[static_cast<size_t>(z * cellsPerSide + x)].push_back(i);
     }
-    explicit BareGrid(const Scene& s) : boxes(s.positions.size()), stamp(s.positions.size(), 0) {
+    explicit BareGrid(const Scene& s)
+        : cellsPerSide(static_cast<int>(s.plane / kCell) + 1),
+          boxes(s.positions.size()),
+          cells(static_cast<size_t>(cellsPerSide * cellsPerSide)),
+          stamp(s.positions.size(), 0) {
         for (size_t i = 0; i < s.positions.size(); ++i)
             Place(static_cast<int>(i), s.positions[i], true);
     }
@@ -198,7 +207,7 @@ struct BareGrid {
         size_t n = 0;
         for (int z = a.cz0; z <= a.cz1; ++z)
             for (int x = a.cx0; x <= a.cx1; ++x)
-                for (int j : cells[static_cast<size_t>(z * kCells + x)]) {
+                for (int j : cells[static_cast<size_t>(z * cellsPerSide + x)]) {
                     if (j == i || (higherOnly && j < i) || stamp[static_cast<size_t>(j)] == query) continue;
                     stamp[static_cast<size_t>(j)] = query;
                     n += Overlap(a, boxes[static_cast<size_t>(j)]) ? 1 : 0;
@@ -218,7 +227,7 @@ bool BareGrid::Raycast(const Ray& r, float maxDistance, float& best) const {
     best = maxDistance;
     bool hit = false;
     for (;;) {
-        for (int j : cells[static_cast<size_t>(cz * kCells + cx)]) {
+        for (int j : cells[static_cast<size_t>(cz * cellsPerSide + cx)]) {
             const Box& b = boxes[static_cast<size_t>(j)];
             if (r.origin.x > b.minX && r.origin.x < b.maxX && r.origin.z > b.minZ && r.origin.z < b.maxZ)
                 continue;
@@ -234,7 +243,7 @@ bool BareGrid::Raycast(const Ray& r, float maxDistance, float& best) const {
             cx += sx, tx += ddx;
         else
             cz += sz, tz += ddz;
-        if (cx < 0 || cz < 0 || cx >= kCells || cz >= kCells) return hit;
+        if (cx < 0 || cz < 0 || cx >= cellsPerSide || cz >= cellsPerSide) return hit;
     }
 }
 
@@ -272,7 +281,7 @@ void BM_PairStep_GridMoving(benchmark::State& state) {
 void BM_Raycast_Grid(benchmark::State& state) {
     Scene s = MakeScene(static_cast<int>(state.range(0)));
     BareGrid g(s);
-    const auto rays = MakeRays();
+    const auto rays = MakeRays(s);
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -352,7 +361,7 @@ void BM_PairStep_Bullet(benchmark::State& state, bool filterStatic) {
 void BM_Raycast_Bullet(benchmark::State& state) {
     Scene s = MakeScene(static_cast<int>(state.range(0)));
     BulletScene b(s, true);
-    const auto rays = MakeRays();
+    const auto rays = MakeRays(s);
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
