@@ -24,7 +24,9 @@
 namespace {
 
 // Side of the plane for `count` boxes: one box per 4 square units.
-float PlaneFor(int count) { return 200.0f * std::sqrt(static_cast<float>(count) / 10000.0f); }
+float PlaneFor(int count) {
+    return 200.0f * std::sqrt(static_cast<float>(count) / 10000.0f);
+}
 constexpr float kStep = 0.02f;
 constexpr int kRays = 1000;
 constexpr float kRayLength = 50.0f;
@@ -162,7 +164,9 @@ struct BareGrid {
     uint32_t query = 0;
     size_t pairs = 0;
 
-    int CellOf(float v) const { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, cellsPerSide - 1); }
+    int CellOf(float v) const {
+        return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, cellsPerSide - 1);
+    }
     void Place(int i, const engine::Vector3& p, bool fresh) {
         Box& b = boxes[static_cast<size_t>(i)];
         b = {p.x - 0.5f, p.z - 0.5f, p.x + 0.5f, p.z + 0.5f, p.y - 0.5f,

@@ -57,7 +57,8 @@ size_t PhysicsGrid::FindSlot(uint64_t key, uint64_t hash) const {
 }
 
 int64_t PhysicsGrid::DenseLimit() const {
-    return std::min(kDenseMaxCells, std::max(kDenseMinCells, kDenseFactor * static_cast<int64_t>(cellCount + 1)));
+    return std::min(kDenseMaxCells,
+                    std::max(kDenseMinCells, kDenseFactor * static_cast<int64_t>(cellCount + 1)));
 }
 
 bool PhysicsGrid::GrowDense(const glm::ivec3& c) {

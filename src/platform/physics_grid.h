@@ -52,8 +52,8 @@ public:
     // on). Stops when the next boundary lies past fn.Limit() (the nearest hit so far) or past `tEnd`, or
     // the ray leaves the used cells.
     template <typename Fn>
-    void VisitRay(glm::ivec3 cell, const glm::ivec3& step, const Vector3& tMax, const Vector3& tDelta, float tEnd,
-                  Fn&& fn) const {
+    void VisitRay(glm::ivec3 cell, const glm::ivec3& step, const Vector3& tMax, const Vector3& tDelta,
+                  float tEnd, Fn&& fn) const {
         // Plain locals and a running index into the flat array: this loop is most of a ray's cost.
         const bool flat = denseDim.x != 0;
         const ptrdiff_t stride[3] = {step.x, ptrdiff_t{step.y} * denseDim.x * denseDim.z,
