@@ -109,8 +109,10 @@ void PhysicsGrid::HashInsert(const Slot& s) {
 }
 
 void PhysicsGrid::ToHash() {
+    // Room for twice the cells: the next Grow, which may go back to the flat array, waits for the count to
+    // double, so a scene on the edge between the two never switches back and forth at every new cell.
     size_t size = 1024;
-    while ((cellCount + 1) * 10 > size * 7)
+    while ((cellCount + 1) * 20 > size * 7)
         size *= 2;
     slots.assign(size, Slot{});
     for (const Slot& s : dense)
