@@ -63,13 +63,9 @@ void World::RefreshActive(SceneObject& o) {
     const Transform* p = o.transform->Parent();
     const bool parentActive = p == nullptr || p->GetSceneObject().activeInHierarchy;
     const bool now = o.activeSelf && parentActive;
-    if (now == o.activeInHierarchy) {
-        // Children may still differ if they were attached while this one was being built.
-        if (!now) return;
-        auto kids = o.transform->Children();
-        for (Transform* child : kids) RefreshActive(child->GetSceneObject());
-        return;
-    }
+    // A subtree whose root keeps its state is already consistent: activation and deferred batches settle
+    // children together with their parent.
+    if (now == o.activeInHierarchy) return;
     if (now) ActivateTree(o);
     else DeactivateTree(o);
 }
