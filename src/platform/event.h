@@ -41,14 +41,9 @@ public:
         return token;
     }
     void Unsubscribe(EventToken token) {
-        auto list = std::make_shared<std::vector<Entry>>(*entries);
-        for (auto it = list->begin(); it != list->end(); ++it) {
-            if (it->token == token) {
-                list->erase(it);
-                break;
-            }
+        for (size_t i = 0; i < entries->size(); ++i) {
+            if ((*entries)[i].token == token) return RemoveAt(i);
         }
-        entries = std::move(list);
     }
 
     void Raise(Args... args) const {
@@ -103,13 +98,14 @@ private:
     }
     void RemoveLast(const Key& key) {
         for (size_t i = entries->size(); i-- > 0;) {
-            if ((*entries)[i].token == 0 && (*entries)[i].key == key) {
-                auto list = std::make_shared<std::vector<Entry>>(*entries);
-                list->erase(list->begin() + static_cast<long>(i));
-                entries = std::move(list);
-                return;
-            }
+            if ((*entries)[i].token == 0 && (*entries)[i].key == key) return RemoveAt(i);
         }
+    }
+    // Copy on write: a raise under way keeps the list it started with.
+    void RemoveAt(size_t i) {
+        auto list = std::make_shared<std::vector<Entry>>(*entries);
+        list->erase(list->begin() + static_cast<long>(i));
+        entries = std::move(list);
     }
 
     std::shared_ptr<std::vector<Entry>> entries = std::make_shared<std::vector<Entry>>();
