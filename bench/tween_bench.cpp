@@ -127,6 +127,20 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
 }
 
 #if TG_HAVE_TWEENY
+// tweeny has no endless loops: a finished tween is sent back to its start, like our restart loop.
+template <typename List, typename Data>
+void StepTweenyEndlessly(benchmark::State& state, List& list, Data* data, int count) {
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        for (auto& t : list) {
+            if (t.progress() >= 1.0f) t.seek(0, true);
+            t.step(16);
+        }
+        benchmark::DoNotOptimize(data);
+    }
+    Report(state, allocations.load() - before, count);
+}
+
 void BM_FloatTweens_tweeny(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<float> values(count);
@@ -141,15 +155,7 @@ void BM_FloatTweens_tweeny(benchmark::State& state) {
         });
         list.push_back(std::move(t));
     }
-    const long long before = allocations.load();
-    for (auto _ : state) {
-        for (auto& t : list) {
-            if (t.progress() >= 1.0f) t.seek(0, true);
-            t.step(16);
-        }
-        benchmark::DoNotOptimize(values.data());
-    }
-    Report(state, allocations.load() - before, count);
+    StepTweenyEndlessly(state, list, values.data(), count);
 }
 
 void BM_Vector3Tweens_tweeny(benchmark::State& state) {
@@ -169,15 +175,7 @@ void BM_Vector3Tweens_tweeny(benchmark::State& state) {
         });
         list.push_back(std::move(t));
     }
-    const long long before = allocations.load();
-    for (auto _ : state) {
-        for (auto& t : list) {
-            if (t.progress() >= 1.0f) t.seek(0, true);
-            t.step(16);
-        }
-        benchmark::DoNotOptimize(positions.data());
-    }
-    Report(state, allocations.load() - before, count);
+    StepTweenyEndlessly(state, list, positions.data(), count);
 }
 
 void BM_CreateKillTweens_tweeny(benchmark::State& state) {
