@@ -125,6 +125,35 @@ void BM_PairStep_Ours(benchmark::State& state, bool listening) {
         physics.Step(kStep);
     }
     state.counters["pairs"] = physics.PairCount();
+    const auto& search = physics.LastSearch();
+    state.counters["tested_per_mover"] =
+        search.searchers > 0 ? double(search.candidates) / search.searchers : 0;
+}
+
+// Ten separate worlds of `range(0)` boxes each, stepped one after another: the same number of colliders and
+// the same memory as one world ten times the size, but each world's own search only ever meets its own
+// thousand. Set beside BM_PairStep/ours at ten times the count, it shows how much of the growth from 1,000 to
+// 10,000 is the work (none, if the two match) and how much the larger working set falling out of cache.
+void BM_PairStep_OursTenWorlds(benchmark::State& state) {
+    std::vector<Scene> scenes;
+    std::vector<OurScene> worlds;  // each built while it is the current engine
+    for (int w = 0; w < 10; ++w) {
+        scenes.push_back(MakeScene(static_cast<int>(state.range(0))));
+        worlds.push_back(BuildOurs(scenes.back()));
+    }
+    for (auto _ : state) {
+        for (size_t w = 0; w < worlds.size(); ++w) {
+            Scene& s = scenes[w];
+            Advance(s);
+            for (int i = 0; i < s.moving; ++i)
+                worlds[w].transforms[static_cast<size_t>(i)]->SetPosition(
+                    s.positions[static_cast<size_t>(i)]);
+            worlds[w].engine->Physics().Step(kStep);
+        }
+    }
+    // Engines nest: the last one made goes first.
+    while (!worlds.empty())
+        worlds.pop_back();
 }
 
 void BM_Raycast_Ours(benchmark::State& state) {
@@ -392,6 +421,10 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK_CAPTURE(BM_PairStep_Ours, quiet, false)->Name("BM_PairStep/ours")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PairStep_Ours, listening, true)->Name("BM_PairStep/ours_listening")->Apply(Sizes);
+BENCHMARK(BM_PairStep_OursTenWorlds)
+    ->Name("BM_PairStep/ours_ten_worlds")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairStep_Grid)->Name("BM_PairStep/grid")->Apply(Sizes);
 BENCHMARK(BM_PairStep_GridMoving)->Name("BM_PairStep/grid_moving")->Apply(Sizes);
 BENCHMARK(BM_Raycast_Ours)->Name("BM_Raycast/ours")->Apply(Sizes);

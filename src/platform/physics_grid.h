@@ -91,6 +91,33 @@ public:
                     VisitCell({x, y, z}, fn);
     }
 
+    // Asks for the records of the cells of `r`, so that visiting them a little later finds them in cache.
+    void PrefetchCells(const GridRange& r) const {
+        if (IsOversized(r)) return;
+        for (int z = r.lo.z; z <= r.hi.z; ++z)
+            for (int y = r.lo.y; y <= r.hi.y; ++y)
+                for (int x = r.lo.x; x <= r.hi.x; ++x) {
+                    if (const Slot* s = denseDim.x != 0 ? DenseCell({x, y, z}) : nullptr)
+                        __builtin_prefetch(s);
+                }
+    }
+    // Calls prefetch(item) for the items of the cells of `r` (and asks for their longer lists), once the
+    // cells themselves are near.
+    template <typename Fn>
+    void PrefetchItems(const GridRange& r, Fn&& prefetch) const {
+        if (IsOversized(r)) return;
+        for (int z = r.lo.z; z <= r.hi.z; ++z)
+            for (int y = r.lo.y; y <= r.hi.y; ++y)
+                for (int x = r.lo.x; x <= r.hi.x; ++x) {
+                    const Slot* s = denseDim.x != 0 ? DenseCell({x, y, z}) : nullptr;
+                    if (s == nullptr) continue;
+                    const uint32_t inlined = s->count < kInline ? s->count : kInline;
+                    for (uint32_t k = 0; k < inlined; ++k)
+                        prefetch(s->items[k]);
+                    if (s->overflow != kNone) __builtin_prefetch(overflowLists[s->overflow].data());
+                }
+    }
+
     // Bounds of every cell ever used: rays only walk inside them.
     const GridRange& UsedCells() const { return used; }
     bool Empty() const { return cellCount == 0; }

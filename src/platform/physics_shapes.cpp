@@ -7,11 +7,8 @@ namespace engine {
 namespace {
 
 bool BoxBox(const WorldShape& a, const WorldShape& b) {
-    if (a.aligned && b.aligned) {
-        const Vector3 d = glm::abs(b.center - a.center);
-        const Vector3 reach = a.half + b.half - Vector3(kContactSlop);
-        return d.x < reach.x && d.y < reach.y && d.z < reach.z;
-    }
+    // The physics world tests unrotated pairs on their bounds alone; this must give the same answer.
+    if (a.aligned && b.aligned) return AlignedBoxesOverlap(a.Bounds(), b.Bounds());
     // Separating axes: 3 + 3 face normals, 9 edge crossings. R[i][j] = a.axis[i] . b.axis[j].
     float r[3][3];
     float absR[3][3];

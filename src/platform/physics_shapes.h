@@ -19,6 +19,15 @@ struct Aabb {
     }
 };
 
+// Two unrotated boxes, given by their bounds, overlap when they interpenetrate by more than kContactSlop
+// along every axis.
+inline bool AlignedBoxesOverlap(const Aabb& a, const Aabb& b) {
+    const auto depth = [&](int i) {
+        return (a.max[i] < b.max[i] ? a.max[i] : b.max[i]) - (a.min[i] > b.min[i] ? a.min[i] : b.min[i]);
+    };
+    return depth(0) > kContactSlop && depth(1) > kContactSlop && depth(2) > kContactSlop;
+}
+
 enum class ShapeKind : unsigned char { Box, Sphere };
 
 struct WorldShape {

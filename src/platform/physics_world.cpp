@@ -21,10 +21,15 @@ PhysicsWorld::PhysicsWorld(Engine& e) : engine(e) {
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered outlive us only during engine teardown; cut them loose without events.
-    for (Proxy& p : proxies) {
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        Proxy& p = proxies[i];
         if (p.collider != nullptr && p.collider->world == this) {
             p.collider->world = nullptr;
             p.collider->proxy = -1;
+        }
+        if (state[i].alive && p.collider != nullptr) {
+            p.transform->physics = nullptr;
+            p.transform->physicsProxies = UINT32_MAX;
         }
     }
 }
@@ -57,12 +62,12 @@ void PhysicsWorld::Add(Collider& c) {
         freeProxies.pop_back();
         proxies[index] = Proxy{};
         hot[index] = Hot{};
-        track[index] = Track{};
+        state[index] = State{};
     } else {
         index = static_cast<uint32_t>(proxies.size());
         proxies.emplace_back();
         hot.emplace_back();
-        track.emplace_back();
+        state.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
@@ -70,15 +75,18 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
-    p.hasReceivers = RefreshReceivers(c);
+    state[index].hasReceivers = RefreshReceivers(c);
     p.componentsVersion = p.object->ComponentsVersion();
     h.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
-    h.alive = true;
+    state[index].alive = true;
     c.world = this;
     c.proxy = static_cast<int>(index);
     ++liveProxies;
     p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
-    track[index] = {p.transform, p.transform->WorldVersion()};
+    p.version = p.transform->WorldVersion();
+    p.nextOnTransform = p.transform->physicsProxies;
+    p.transform->physicsProxies = index;
+    p.transform->physics = this;
     h.trigger = c.isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -90,8 +98,18 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world != this || c.proxy < 0) return;
     const auto index = static_cast<uint32_t>(c.proxy);
+    Transform& t = *proxies[index].transform;
+    uint32_t* link = &t.physicsProxies;
+    while (*link != UINT32_MAX && *link != index)
+        link = &proxies[*link].nextOnTransform;
+    if (*link == index) *link = proxies[index].nextOnTransform;
+    if (t.physicsProxies == UINT32_MAX) t.physics = nullptr;
+    Detach(c, index);
+}
+
+void PhysicsWorld::Detach(Collider& c, uint32_t index) {
     grid.Remove(index, proxies[index].range);
-    hot[index].alive = false;
+    state[index].alive = false;
     proxies[index].leaving = true;
     leavingList.push_back(index);
     c.proxy = -1;
@@ -101,9 +119,11 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Forget(Collider& c) {
     // Only engine teardown destroys a registered collider (everywhere else its disable hook ran first): there
-    // is nobody left to tell, so the proxy just goes.
+    // is nobody left to tell, so the proxy just goes. Its transform may be gone already, so it keeps its
+    // link: a change reported through it finds a proxy that is no longer alive, or that of a later collider,
+    // and costs one needless look.
     if (c.proxy >= 0) {
-        Remove(c);
+        Detach(c, static_cast<uint32_t>(c.proxy));
         proxies[leavingList.back()].collider = nullptr;
         --c.leavingProxies;
     }
@@ -122,7 +142,7 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
     proxies[index] = Proxy{};
     hot[index] = Hot{};
-    track[index] = Track{};
+    state[index] = State{};
     freeProxies.push_back(index);
 }
 
@@ -143,7 +163,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
     // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
     Proxy& p = proxies[index];
-    const unsigned version = track[index].version;
+    const unsigned version = p.version;
     if (p.bodyEpoch != bodyEpoch || p.bodyVersion != version) {
         p.body = p.collider->AttachedRigidbody();
         p.bodyEpoch = bodyEpoch;
@@ -155,9 +175,9 @@ RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
 // ---- keeping world shapes current ------------------------------------------------------------------------
 
 void PhysicsWorld::MarkMoved(uint32_t index) {
-    Hot& h = hot[index];
-    if (h.moved) return;
-    h.moved = true;
+    State& st = state[index];
+    if (st.moved) return;
+    st.moved = true;
     movedList.push_back(index);
 }
 
@@ -165,7 +185,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
     Proxy& p = proxies[index];
     Hot& h = hot[index];
     p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
-    track[index].version = p.transform->WorldVersion();
+    p.version = p.transform->WorldVersion();
     h.trigger = p.collider->isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
@@ -184,22 +204,30 @@ bool PhysicsWorld::SetCellSize(float size) {
     return true;
 }
 
+void PhysicsWorld::TransformMoved(uint32_t firstProxy) {
+    for (uint32_t i = firstProxy; i != UINT32_MAX; i = proxies[i].nextOnTransform) {
+        if (proxies[i].stale) continue;
+        proxies[i].stale = true;
+        staleList.push_back(i);
+    }
+}
+
 void PhysicsWorld::Sync() {
-    const uint64_t transformChanges = Transform::ChangeCount();
+    // An index may come back after its proxy was released (and perhaps reused): the flag tells.
+    for (size_t k = 0; k < staleList.size(); ++k) {
+        const uint32_t i = staleList[k];
+        Proxy& p = proxies[i];
+        if (!p.stale) continue;
+        p.stale = false;
+        if (state[i].alive && p.transform->WorldVersion() != p.version) Refresh(i);
+    }
+    staleList.clear();
     const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
-    const bool readTransforms = transformChanges != seenTransformChanges;
-    const bool readObjects = objectChanges != seenObjectChanges;
-    if (!readTransforms && !readObjects) return;
-    seenTransformChanges = transformChanges;
+    if (objectChanges == seenObjectChanges) return;
     seenObjectChanges = objectChanges;
     const auto n = static_cast<uint32_t>(proxies.size());
-    constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
-        // Transforms live all over the heap; ask for them a few colliders early.
-        if (readTransforms && i + kAhead < n) __builtin_prefetch(track[i + kAhead].transform);
-        if (!hot[i].alive) continue;
-        if (readTransforms && track[i].transform->WorldVersion() != track[i].version) Refresh(i);
-        if (!readObjects) continue;
+        if (!state[i].alive) continue;
         Proxy& p = proxies[i];
         const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
         if (layer != hot[i].layer) {
@@ -207,7 +235,7 @@ void PhysicsWorld::Sync() {
             MarkMoved(i);
         }
         if (p.componentsVersion != p.object->ComponentsVersion()) {
-            p.hasReceivers = RefreshReceivers(*p.collider);
+            state[i].hasReceivers = RefreshReceivers(*p.collider);
             p.componentsVersion = p.object->ComponentsVersion();
         }
     }
@@ -237,7 +265,7 @@ void PhysicsWorld::Step(float dt) {
     Sync();
     UpdatePairs();
     for (uint32_t index : movedList)
-        hot[index].moved = false;
+        state[index].moved = false;
     movedList.clear();
     ReleaseLeaving();
     Dispatch();
@@ -249,9 +277,12 @@ bool PhysicsWorld::PairWanted(uint32_t a, uint32_t b) const {
     return (ha.trigger || hb.trigger) && (layerMatrix[ha.layer] >> hb.layer & 1u) != 0;
 }
 
-bool PhysicsWorld::PairOverlaps(uint32_t a, uint32_t b) const {
-    return PairWanted(a, b) && hot[a].box.Overlaps(hot[b].box) && proxies[a].object != proxies[b].object &&
-           ShapesOverlap(proxies[a].shape, proxies[b].shape);
+bool PhysicsWorld::ShapesMeet(uint32_t a, uint32_t b) const {
+    const Hot& ha = hot[a];
+    const Hot& hb = hot[b];
+    // Two unrotated boxes are their bounds: no need to fetch the shapes.
+    if (ha.exactBox && hb.exactBox) return AlignedBoxesOverlap(ha.box, hb.box);
+    return ha.box.Overlaps(hb.box) && ShapesOverlap(proxies[a].shape, proxies[b].shape);
 }
 
 PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
@@ -270,20 +301,18 @@ void PhysicsWorld::UpdatePairs() {
     events.clear();
     size_t kept = 0;
     for (const Pair& pair : pairs) {
-        const Hot& a = hot[pair.a];
-        const Hot& b = hot[pair.b];
+        const State a = state[pair.a];
+        const State b = state[pair.b];
         bool ends = !a.alive || !b.alive;
-        if (!ends && (a.moved || b.moved)) ends = !PairOverlaps(pair.a, pair.b);
-        const Proxy& pa = proxies[pair.a];
-        const Proxy& pb = proxies[pair.b];
+        if (!ends && (a.moved || b.moved)) ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
         // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
-        const bool heard =
-            (pa.hasReceivers || pb.hasReceivers) && pa.collider != nullptr && pb.collider != nullptr;
-        if (ends) {
-            if (heard) events.push_back({EventKind::Exit, pair.order, pa.collider, pb.collider});
-            continue;
+        if (a.hasReceivers || b.hasReceivers) {
+            Collider* ca = proxies[pair.a].collider;
+            Collider* cb = proxies[pair.b].collider;
+            if (ca != nullptr && cb != nullptr)
+                events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb});
         }
-        if (heard) events.push_back({EventKind::Stay, pair.order, pa.collider, pb.collider});
+        if (ends) continue;
         pairs[kept++] = pair;
         // Moved colliders look for new partners next; they must know the ones they already have.
         if (a.moved) LinkPartner(pair.a, pair.b);
@@ -301,10 +330,9 @@ void PhysicsWorld::UpdatePairs() {
               [](const Pair& x, const Pair& y) { return x.order < y.order; });
     const size_t oldEvents = events.size();
     for (const Pair& pair : scratchPairs) {
-        const Proxy& a = proxies[pair.a];
-        const Proxy& b = proxies[pair.b];
-        if (a.hasReceivers || b.hasReceivers)
-            events.push_back({EventKind::Enter, pair.order, a.collider, b.collider});
+        if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
+            events.push_back(
+                {EventKind::Enter, pair.order, proxies[pair.a].collider, proxies[pair.b].collider});
     }
     const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
     std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),
@@ -316,23 +344,36 @@ void PhysicsWorld::UpdatePairs() {
 
 void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
     // Only colliders that moved (or arrived, or changed) can start a pair; two moved ones test once.
-    for (uint32_t index : movedList) {
-        if (!hot[index].alive) continue;
+    // Moved colliders lie anywhere in memory, and so do their cells and neighbours: each is asked for a few
+    // colliders ahead (its record, then its cells, then the neighbours listed there), so that the cache
+    // misses of several colliders overlap instead of following one another.
+    constexpr size_t kRecordAhead = 12, kCellsAhead = 6, kItemsAhead = 3;
+    const size_t n = movedList.size();
+    lastSearch = {};
+    const auto rangeAhead = [&](size_t k) -> const GridRange* {
+        const uint32_t index = movedList[k];
+        return state[index].alive ? &proxies[index].range : nullptr;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kRecordAhead < n) __builtin_prefetch(&proxies[movedList[k + kRecordAhead]].range);
+        if (k + kCellsAhead < n) {
+            if (const GridRange* r = rangeAhead(k + kCellsAhead)) grid.PrefetchCells(*r);
+        }
+        if (k + kItemsAhead < n) {
+            if (const GridRange* r = rangeAhead(k + kItemsAhead))
+                grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hot[j]); });
+        }
+        const uint32_t index = movedList[k];
+        if (!state[index].alive) continue;
         hot[index].queryStamp = ++queryStamp;
+        ++lastSearch.searchers;
         const GridRange range = proxies[index].range;
         if (PhysicsGrid::IsOversized(range)) {
             for (uint32_t j = 0; j < proxies.size(); ++j)
                 TestCandidate(index, j, found);
             continue;
         }
-        struct Visitor {
-            PhysicsWorld& world;
-            uint32_t index;
-            std::vector<Pair>& found;
-            void operator()(uint32_t j) const { world.TestCandidate(index, j, found); }
-            void Prefetch(uint32_t j) const { __builtin_prefetch(&world.hot[j]); }
-        };
-        grid.ForEachItem(range, Visitor{*this, index, found});
+        grid.ForEachItem(range, [&](uint32_t j) { TestCandidate(index, j, found); });
         for (uint32_t j : grid.Oversized())
             TestCandidate(index, j, found);
     }
@@ -342,13 +383,13 @@ void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& fo
     Hot& b = hot[ib];
     if (b.queryStamp == queryStamp) return;
     b.queryStamp = queryStamp;
-    if (!b.alive || (b.moved && ib < ia)) return;
+    ++lastSearch.candidates;
+    if (!state[ib].alive || (state[ib].moved && ib < ia)) return;
     if (!PairWanted(ia, ib) || !hot[ia].box.Overlaps(b.box)) return;
     for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
         if (partnerLinks[link].partner == ib) return;
     }
-    if (proxies[ia].object == proxies[ib].object || !ShapesOverlap(proxies[ia].shape, proxies[ib].shape))
-        return;
+    if (proxies[ia].object == proxies[ib].object || !ShapesMeet(ia, ib)) return;
     found.push_back(MakePair(ia, ib));
 }
 

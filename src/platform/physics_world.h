@@ -60,6 +60,14 @@ public:
     int ColliderCount() const { return liveProxies; }
     // Overlapping pairs known after the last step.
     int PairCount() const { return static_cast<int>(pairs.size()); }
+    // Work of the last step's search for new pairs: colliders that looked (moved, arrived or changed) and
+    // the distinct colliders they were tested against. Candidates per searcher stay flat as a scene grows
+    // at the same density; a broadphase that degrades shows here first.
+    struct SearchStats {
+        int searchers = 0;
+        int candidates = 0;
+    };
+    const SearchStats& LastSearch() const { return lastSearch; }
 
     // Called by colliders and bodies.
     void Add(Collider& c);
@@ -68,23 +76,25 @@ public:
     void Forget(Collider& c);
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
+    // Called by a transform whose world pose changed, with the first of its proxies.
+    void TransformMoved(uint32_t firstProxy);
 
 private:
-    // What the broadphase and the pair pass read of every candidate, packed apart from the rest so that ten
-    // thousand of them stay in cache.
+    // What the broadphase, the pair pass and rays read of every candidate, packed apart from the rest so that
+    // ten thousand of them stay in cache.
     struct alignas(32) Hot {
         Aabb box;
         uint32_t queryStamp = 0;
         uint8_t layer = 0;
-        bool alive : 1 = false;  // registered and in the grid
         bool trigger : 1 = false;
-        bool moved : 1 = false;     // since the last step
         bool exactBox : 1 = false;  // an unrotated box: `box` is the shape itself
     };
-    // What every step polls: the transform and the WorldVersion the shape was made from.
-    struct Track {
-        const Transform* transform = nullptr;
-        unsigned version = 0;
+    // What the sweep over known pairs reads of both colliders of each: a byte each, so that the pairs of ten
+    // thousand colliders are swept without leaving the first-level cache.
+    struct State {
+        bool alive : 1 = false;         // registered and in the grid
+        bool moved : 1 = false;         // since the last step
+        bool hasReceivers : 1 = false;  // some behaviour on the object may take trigger events
     };
     // Everything a ray hit reports sits in the first cache line.
     struct alignas(64) Proxy {
@@ -94,9 +104,11 @@ private:
         unsigned componentsVersion = 0;
         uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
         uint32_t serial = 0;             // registration order, never reused: the order of events
-        bool leaving = false;            // removed, its pairs end at the next step
-        bool hasReceivers = false;       // some behaviour on the object may take trigger events
-        RigidBody* body = nullptr;       // as of bodyEpoch and bodyVersion (the transform's)
+        unsigned version = 0;            // the transform's WorldVersion the shape was made from
+        uint32_t nextOnTransform = UINT32_MAX;  // next proxy of a collider on the same object
+        bool leaving = false;                   // removed, its pairs end at the next step
+        bool stale = false;                     // on staleList: its transform changed since the last Sync
+        RigidBody* body = nullptr;              // as of bodyEpoch and bodyVersion (the transform's)
         uint32_t bodyEpoch = 0;
         unsigned bodyVersion = 0;
         WorldShape shape;
@@ -114,9 +126,11 @@ private:
         Collider* b;
     };
 
-    // Brings every proxy up to date with its transform, layer and component list, skipping the pass when
-    // no transform, layer or component list anywhere has changed since the last one.
+    // Brings the proxies whose transforms changed up to date, and every proxy with its layer and component
+    // list when a layer or component list anywhere has changed since the last pass.
     void Sync();
+    // Takes a proxy out of the grid and the pair search; its pairs end at the next step.
+    void Detach(Collider& c, uint32_t index);
     RigidBody* BodyOf(uint32_t index);
     void Refresh(uint32_t index);
     void MarkMoved(uint32_t index);
@@ -124,7 +138,8 @@ private:
     void FindNewPairs(std::vector<Pair>& found);
     void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
     bool PairWanted(uint32_t a, uint32_t b) const;
-    bool PairOverlaps(uint32_t a, uint32_t b) const;
+    // Exact overlap of the two shapes (the pair's layers and objects are not looked at).
+    bool ShapesMeet(uint32_t a, uint32_t b) const;
     Pair MakePair(uint32_t a, uint32_t b) const;
     void LinkPartner(uint32_t index, uint32_t partner);
     void ReleaseProxy(uint32_t index);
@@ -153,9 +168,10 @@ private:
     PhysicsGrid grid;
     std::vector<Proxy> proxies;
     std::vector<Hot> hot;      // parallel to proxies
-    std::vector<Track> track;  // parallel to proxies
+    std::vector<State> state;  // parallel to proxies
     std::vector<uint32_t> freeProxies;
     std::vector<uint32_t> movedList;
+    std::vector<uint32_t> staleList;
     std::vector<uint32_t> leavingList;
     std::vector<Pair> pairs;  // sorted by `order`
     struct PartnerLink {
@@ -170,10 +186,10 @@ private:
     uint32_t nextSerial = 1;
     uint32_t bodyEpoch = 1;
     uint32_t queryStamp = 0;
-    uint64_t seenTransformChanges = 0;
     uint64_t seenObjectChanges = ~0ull;
     double accumulator = 0;
     int liveProxies = 0;
+    SearchStats lastSearch;
 };
 
 }  // namespace engine

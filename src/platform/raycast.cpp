@@ -64,9 +64,9 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     // bounds are the answer (same rules as RayShape: closed faces, an origin strictly inside is no hit).
     // Written without data-dependent branches: a mispredicted one costs more than the whole test. A box
     // listed in several cells is simply tested again, which is cheaper than remembering it was.
+    // The grid lists registered colliders only: nothing to ask about liveness here.
     Hot& h = hot[index];
-    const bool excluded =
-        (!h.alive) | (h.trigger & !q.hitTriggers) | (!LayerMask::Contains(q.layerMask, h.layer));
+    const bool excluded = (h.trigger & !q.hitTriggers) | (!LayerMask::Contains(q.layerMask, h.layer));
     const Aabb& box = h.box;
     float tEnter = -INFINITY;
     float tExit = INFINITY;
@@ -108,7 +108,6 @@ void PhysicsWorld::RayAgainst(uint32_t index, RayQuery& q) {
     }
     // What the hit reports lives elsewhere; fetch it while the rest of the ray is walked.
     __builtin_prefetch(&proxies[index]);
-    __builtin_prefetch(&track[index]);
     q.best = hit;
     q.bestIndex = index;
     q.limit = hit.distance;

@@ -3,22 +3,19 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/physics_world.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace engine {
 
-static uint64_t anyTransformChanges = 0;
-
 void Transform::MarkWorldDirty() {
     ++version;
-    ++anyTransformChanges;
     worldDirty = true;
+    if (physics != nullptr) physics->TransformMoved(physicsProxies);
     for (Transform* c : children) c->MarkWorldDirty();
     OnTransformChanged();
 }
-
-uint64_t Transform::ChangeCount() { return anyTransformChanges; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 enum class Space { World, Self };
 
 class Transform : public Component {
@@ -70,8 +72,6 @@ public:
 
     // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
     unsigned WorldVersion() const { return version; }
-    // Bumped with every WorldVersion of any transform: queries skip re-reading poses when it has not moved.
-    static uint64_t ChangeCount();
 
 protected:
     virtual void OnTransformChanged() {}
@@ -79,6 +79,7 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    friend class PhysicsWorld;
     void MarkWorldDirty();
 
     Vector3 localPosition{0};
@@ -89,6 +90,10 @@ private:
     mutable Matrix4 world{1};
     mutable bool worldDirty = true;
     unsigned version = 1;
+    // Set while colliders on this object are registered: a change tells the physics world which of them to
+    // bring up to date, so a step never has to look at the transforms that stood still.
+    PhysicsWorld* physics = nullptr;
+    uint32_t physicsProxies = UINT32_MAX;  // the first of them; the rest are chained in the physics world
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ public:
 };
 
 class PhysicsTest : public EngineTest {
-protected:
+public:  // table-driven cases arrange their scenes through these
     engine::PhysicsWorld& Physics() { return game->Physics(); }
 
     engine::BoxCollider* Box(const std::string& name, engine::Vector3 position,

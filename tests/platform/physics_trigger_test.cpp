@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -182,6 +184,122 @@ TEST_F(TriggerTest, TwoCollidersOfOneObjectEnterTheSameTriggerSeparately) {
     Step();
     EXPECT_EQ(Take(), (Journal{"Zone.Exit(Pair)", "Pair.Exit(Zone)", "Zone.Stay(Pair)", "Pair.Stay(Zone)"}));
     EXPECT_EQ(Physics().PairCount(), 1);
+}
+
+// A step refreshes only the colliders whose transforms reported a change: every way a pose changes must
+// reach the right collider, and no other. Each case arranges a scene beside a listening zone at the origin
+// and returns what then moves something into the zone.
+struct FollowCase {
+    const char* name;
+    std::function<std::function<void()>(PhysicsTest&)> arrange;
+    Journal expected;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FollowTest : public PhysicsTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(FollowTest, ColliderFollowsItsTransform) {
+    Listen(Box("Zone", {0, 0, 0}, {2, 2, 2}, true));
+    const auto move = GetParam().arrange(*this);
+    Step();
+    Take();
+    move();
+    Step();
+    EXPECT_EQ(Take(), GetParam().expected);
+}
+
+const FollowCase kFollowCases[] = {
+    {"ParentMoved",
+     [](PhysicsTest& t) -> std::function<void()> {
+         SceneObject* parent = SceneObject::Create("Parent");
+         t.Box("Child", {5, 0, 0})->GetTransform().SetParent(&parent->GetTransform());
+         return [parent] { parent->GetTransform().SetPosition({-5, 0, 0}); };
+     },
+     {"Zone.Enter(Child)"}},
+    {"GrandparentTurned",
+     [](PhysicsTest& t) -> std::function<void()> {
+         SceneObject* top = SceneObject::Create("Top");
+         top->GetTransform().SetPosition({0, 0, 5});
+         SceneObject* middle = SceneObject::Create("Middle", &top->GetTransform());
+         t.Box("Leaf", {0, 0, 10})->GetTransform().SetParent(&middle->GetTransform());
+         return [top] { top->GetTransform().SetEulerAngles({0, 180, 0}); };
+     },
+     {"Zone.Enter(Leaf)"}},
+    {"ReparentedWithoutKeepingItsPlace",
+     [](PhysicsTest& t) -> std::function<void()> {
+         SceneObject* holder = SceneObject::Create("Holder");
+         holder->GetTransform().SetPosition({-5, 0, 0});
+         BoxCollider* c = t.Box("Moved", {5, 0, 0});
+         return [holder, c] { c->GetTransform().SetParent(&holder->GetTransform(), false); };
+     },
+     {"Zone.Enter(Moved)"}},
+    {"FirstOfTwoCollidersRemoved",
+     [](PhysicsTest& t) -> std::function<void()> {
+         BoxCollider* first = t.Box("Twin", {5, 0, 0});
+         auto* second = first->GetSceneObject().AddComponent<BoxCollider>();
+         first->SetEnabled(false);
+         return [second] { second->GetTransform().SetPosition({0, 0, 0}); };
+     },
+     {"Zone.Enter(Twin)"}},
+    {"LastOfTwoCollidersRemoved",
+     [](PhysicsTest& t) -> std::function<void()> {
+         BoxCollider* first = t.Box("Twin", {5, 0, 0});
+         auto* second = first->GetSceneObject().AddComponent<BoxCollider>();
+         second->SetEnabled(false);
+         return [first] { first->GetTransform().SetPosition({0, 0, 0}); };
+     },
+     {"Zone.Enter(Twin)"}},
+    {"RecordOfARemovedColliderTakenByAnother",
+     [](PhysicsTest& t) -> std::function<void()> {
+         BoxCollider* gone = t.Box("Gone", {5, 0, 0});
+         gone->SetEnabled(false);
+         t.Step();  // its record is released here, and the next collider takes it
+         BoxCollider* taker = t.Box("Taker", {-5, 0, 0});
+         return [gone, taker] {
+             gone->GetTransform().SetPosition({0, 0, 0});
+             taker->GetTransform().SetPosition({0.5f, 0, 0});
+         };
+     },
+     {"Zone.Enter(Taker)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, FollowTest, ::testing::ValuesIn(kFollowCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// The broadphase's promise: at the same density, each moved collider is tested against about as many others
+// in a scene ten times larger. Counted, not timed, so that a degraded grid (everything in one cell, on the
+// oversized list, or scanned whole) fails here on any machine.
+TEST_F(TriggerTest, SearchWorkPerMovedColliderStaysFlatAsTheSceneGrows) {
+    const auto testedPerMover = [&](int count, bool strip) {
+        std::mt19937 rng(7);
+        // One box per 4 square units, on a square or on a strip 8 units wide.
+        const float area = 4.0f * static_cast<float>(count);
+        const float width = strip ? 8.0f : std::sqrt(area);
+        std::uniform_real_distribution<float> x(0, area / width), z(0, width);
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(Box("B", {x(rng), 0.5f, z(rng)}, {1, 1, 1}, true));
+        Step();
+        for (int i = 0; i < count / 10; ++i)
+            boxes[static_cast<size_t>(i)]->GetTransform().Translate({0.04f, 0, 0});
+        Step();
+        const auto search = Physics().LastSearch();
+        EXPECT_EQ(search.searchers, count / 10);
+        for (BoxCollider* b : boxes)
+            Destroy(&b->GetSceneObject());
+        Step();
+        return static_cast<double>(search.candidates) / search.searchers;
+    };
+    for (bool strip : {false, true}) {
+        SCOPED_TRACE(strip ? "strip" : "square");
+        const double small = testedPerMover(500, strip);
+        const double large = testedPerMover(5000, strip);
+        EXPECT_GT(small, 1.0);
+        EXPECT_LT(large, small * 1.3);
+    }
 }
 
 TEST_F(TriggerTest, ColliderTeleportedAcrossATriggerInOneStepRaisesNothing) {
