@@ -130,10 +130,10 @@ void BM_PairStep_Ours(benchmark::State& state, bool listening) {
         search.searchers > 0 ? double(search.candidates) / search.searchers : 0;
 }
 
-// Ten separate worlds of `range(0)` boxes each, stepped one after another: the same number of colliders and
-// the same memory as one world ten times the size, but each world's own search only ever meets its own
-// thousand. Set beside BM_PairStep/ours at ten times the count, it shows how much of the growth from 1,000 to
-// 10,000 is the work (none, if the two match) and how much the larger working set falling out of cache.
+// Ten separate worlds of `range(0)` boxes each, stepped one after another: the same colliders, the same work
+// and the same memory as one world ten times the size, but each step only ever touches one small world. Set
+// beside BM_PairStep/ours at ten times the count, the difference is what one large working set costs in
+// cache misses over ten small ones.
 void BM_PairStep_OursTenWorlds(benchmark::State& state) {
     std::vector<Scene> scenes;
     std::vector<OurScene> worlds;  // each built while it is the current engine

@@ -85,37 +85,29 @@ public:
 
     template <typename Fn>
     void ForEachItem(const GridRange& r, Fn&& fn) const {
-        for (int z = r.lo.z; z <= r.hi.z; ++z)
-            for (int y = r.lo.y; y <= r.hi.y; ++y)
-                for (int x = r.lo.x; x <= r.hi.x; ++x)
-                    VisitCell({x, y, z}, fn);
+        ForEachCellIn(r, [&](const glm::ivec3& c) { VisitCell(c, fn); });
     }
 
-    // Asks for the records of the cells of `r`, so that visiting them a little later finds them in cache.
+    // Two stages of asking for memory ahead of a visit: the records of the cells of `r`, then (once those
+    // are near) prefetch(item) for the items they list. Flat array only: a hashed scene is too spread out
+    // for either to pay.
     void PrefetchCells(const GridRange& r) const {
-        if (IsOversized(r)) return;
-        for (int z = r.lo.z; z <= r.hi.z; ++z)
-            for (int y = r.lo.y; y <= r.hi.y; ++y)
-                for (int x = r.lo.x; x <= r.hi.x; ++x) {
-                    if (const Slot* s = denseDim.x != 0 ? DenseCell({x, y, z}) : nullptr)
-                        __builtin_prefetch(s);
-                }
+        if (denseDim.x == 0 || IsOversized(r)) return;
+        ForEachCellIn(r, [&](const glm::ivec3& c) {
+            if (const Slot* s = DenseCell(c)) __builtin_prefetch(s);
+        });
     }
-    // Calls prefetch(item) for the items of the cells of `r` (and asks for their longer lists), once the
-    // cells themselves are near.
     template <typename Fn>
     void PrefetchItems(const GridRange& r, Fn&& prefetch) const {
-        if (IsOversized(r)) return;
-        for (int z = r.lo.z; z <= r.hi.z; ++z)
-            for (int y = r.lo.y; y <= r.hi.y; ++y)
-                for (int x = r.lo.x; x <= r.hi.x; ++x) {
-                    const Slot* s = denseDim.x != 0 ? DenseCell({x, y, z}) : nullptr;
-                    if (s == nullptr) continue;
-                    const uint32_t inlined = s->count < kInline ? s->count : kInline;
-                    for (uint32_t k = 0; k < inlined; ++k)
-                        prefetch(s->items[k]);
-                    if (s->overflow != kNone) __builtin_prefetch(overflowLists[s->overflow].data());
-                }
+        if (denseDim.x == 0 || IsOversized(r)) return;
+        ForEachCellIn(r, [&](const glm::ivec3& c) {
+            const Slot* s = DenseCell(c);
+            if (s == nullptr) return;
+            const uint32_t inlined = s->count < kInline ? s->count : kInline;
+            for (uint32_t k = 0; k < inlined; ++k)
+                prefetch(s->items[k]);
+            if (s->overflow != kNone) __builtin_prefetch(overflowLists[s->overflow].data());
+        });
     }
 
     // Bounds of every cell ever used: rays only walk inside them.
@@ -140,6 +132,13 @@ private:
     static constexpr int64_t kDenseFactor = 8;
     static constexpr int64_t kDenseMaxCells = int64_t{1} << 22;
 
+    template <typename Fn>
+    static void ForEachCellIn(const GridRange& r, Fn&& fn) {
+        for (int z = r.lo.z; z <= r.hi.z; ++z)
+            for (int y = r.lo.y; y <= r.hi.y; ++y)
+                for (int x = r.lo.x; x <= r.hi.x; ++x)
+                    fn(glm::ivec3{x, y, z});
+    }
     template <typename Fn>
     void VisitSlot(const Slot& s, Fn&& fn) const {
         const uint32_t inlined = s.count < kInline ? s.count : kInline;
