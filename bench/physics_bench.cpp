@@ -113,17 +113,21 @@ OurScene BuildOurs(const Scene& s, bool listening = false) {
     return o;
 }
 
+// One benchmark step: the moving boxes move, their transforms follow, the world steps.
+void StepOurs(Scene& s, OurScene& o) {
+    Advance(s);
+    for (int i = 0; i < s.moving; ++i)
+        o.transforms[static_cast<size_t>(i)]->SetPosition(s.positions[static_cast<size_t>(i)]);
+    o.engine->Physics().Step(kStep);
+}
+
 // `listening`: every box carries a behaviour that takes its trigger events, so each pair costs two calls.
 void BM_PairStep_Ours(benchmark::State& state, bool listening) {
     Scene s = MakeScene(static_cast<int>(state.range(0)));
     OurScene o = BuildOurs(s, listening);
     engine::PhysicsWorld& physics = o.engine->Physics();
-    for (auto _ : state) {
-        Advance(s);
-        for (int i = 0; i < s.moving; ++i)
-            o.transforms[static_cast<size_t>(i)]->SetPosition(s.positions[static_cast<size_t>(i)]);
-        physics.Step(kStep);
-    }
+    for (auto _ : state)
+        StepOurs(s, o);
     state.counters["pairs"] = physics.PairCount();
     const auto& search = physics.LastSearch();
     state.counters["tested_per_mover"] =
@@ -142,14 +146,8 @@ void BM_PairStep_OursTenWorlds(benchmark::State& state) {
         worlds.push_back(BuildOurs(scenes.back()));
     }
     for (auto _ : state) {
-        for (size_t w = 0; w < worlds.size(); ++w) {
-            Scene& s = scenes[w];
-            Advance(s);
-            for (int i = 0; i < s.moving; ++i)
-                worlds[w].transforms[static_cast<size_t>(i)]->SetPosition(
-                    s.positions[static_cast<size_t>(i)]);
-            worlds[w].engine->Physics().Step(kStep);
-        }
+        for (size_t w = 0; w < worlds.size(); ++w)
+            StepOurs(scenes[w], worlds[w]);
     }
     // Engines nest: the last one made goes first.
     while (!worlds.empty())

@@ -27,7 +27,7 @@ PhysicsWorld::~PhysicsWorld() {
             p.collider->world = nullptr;
             p.collider->proxy = -1;
         }
-        if (state[i].alive && p.collider != nullptr) {
+        if (state[i].alive) {  // a live record always has its collider, object and transform
             p.transform->physics = nullptr;
             p.transform->physicsProxies = UINT32_MAX;
         }

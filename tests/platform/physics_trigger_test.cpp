@@ -211,6 +211,15 @@ TEST_P(FollowTest, ColliderFollowsItsTransform) {
     EXPECT_EQ(Take(), GetParam().expected);
 }
 
+// Two colliders on one object, the first or the last registered switched off: the other must still follow
+// the object.
+std::function<void()> TwinWithOneOff(PhysicsTest& t, bool firstOff) {
+    BoxCollider* first = t.Box("Twin", {5, 0, 0});
+    auto* second = first->GetSceneObject().AddComponent<BoxCollider>();
+    (firstOff ? static_cast<Collider*>(first) : second)->SetEnabled(false);
+    return [first] { first->GetTransform().SetPosition({0, 0, 0}); };
+}
+
 const FollowCase kFollowCases[] = {
     {"ParentMoved",
      [](PhysicsTest& t) -> std::function<void()> {
@@ -237,20 +246,10 @@ const FollowCase kFollowCases[] = {
      },
      {"Zone.Enter(Moved)"}},
     {"FirstOfTwoCollidersRemoved",
-     [](PhysicsTest& t) -> std::function<void()> {
-         BoxCollider* first = t.Box("Twin", {5, 0, 0});
-         auto* second = first->GetSceneObject().AddComponent<BoxCollider>();
-         first->SetEnabled(false);
-         return [second] { second->GetTransform().SetPosition({0, 0, 0}); };
-     },
+     [](PhysicsTest& t) { return TwinWithOneOff(t, true); },
      {"Zone.Enter(Twin)"}},
     {"LastOfTwoCollidersRemoved",
-     [](PhysicsTest& t) -> std::function<void()> {
-         BoxCollider* first = t.Box("Twin", {5, 0, 0});
-         auto* second = first->GetSceneObject().AddComponent<BoxCollider>();
-         second->SetEnabled(false);
-         return [first] { first->GetTransform().SetPosition({0, 0, 0}); };
-     },
+     [](PhysicsTest& t) { return TwinWithOneOff(t, false); },
      {"Zone.Enter(Twin)"}},
     {"RecordOfARemovedColliderTakenByAnother",
      [](PhysicsTest& t) -> std::function<void()> {
