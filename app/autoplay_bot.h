@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_script.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/input/input_script.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
 
 namespace engine {
 class Engine;

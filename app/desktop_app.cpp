@@ -12,10 +12,10 @@
 #include "gl_framebuffer.h"
 #include "gl_renderer.h"
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_world.h"
+#include "platform/object/time.h"
+#include "platform/render/render_world.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/time.h"
+#include "platform/storage/log.h"
 #include "png_writer.h"
 #include "window.h"
 

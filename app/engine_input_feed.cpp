@@ -1,7 +1,7 @@
 #include "engine_input_feed.h"
 
 #include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace frontend {
 

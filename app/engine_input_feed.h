@@ -4,7 +4,7 @@
 
 #include <SDL2/SDL_keycode.h>
 
-#include "platform/key_code.h"
+#include "platform/input/key_code.h"
 #include "sdl_input.h"
 
 namespace engine {

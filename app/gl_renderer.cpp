@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 #include "png_writer.h"
 #include "primitive_geometry.h"
 

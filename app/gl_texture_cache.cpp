@@ -1,6 +1,6 @@
 #include "gl_texture_cache.h"
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 namespace frontend {
 

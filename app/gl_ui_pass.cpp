@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 namespace frontend {
 

@@ -1,9 +1,9 @@
 #include "headless_runner.h"
 
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
-#include "platform/time.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/object/time.h"
 
 namespace frontend {
 

@@ -6,17 +6,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "autoplay_bot.h"
 #include "desktop_app.h"
 #include "engine_input_feed.h"
-#include "platform/engine.h"
-#include "autoplay_bot.h"
 #include "headless_runner.h"
-#include "platform/input_script.h"
-#include "platform/scene_dump.h"
-#include "platform/scene_manager.h"
+#include "platform/engine.h"
+#include "platform/input/input_script.h"
+#include "platform/scene/scene_dump.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/sdk/rewarded_ad.h"
-#include "scene_faders/scene_fader_contoller.h"
 #include "scene_collector.h"
+#include "scene_faders/scene_fader_contoller.h"
 #include "screen_size.h"
 
 namespace {

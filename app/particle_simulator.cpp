@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/particle_system.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/transform.h"
+#include "platform/render/particle_system.h"
 
 namespace frontend {
 

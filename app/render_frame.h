@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/object/math.h"
 
 namespace engine {
 class Texture;

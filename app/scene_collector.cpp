@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
 #include "platform/engine.h"
-#include "platform/light.h"
-#include "platform/particle_system.h"
-#include "platform/render_settings.h"
-#include "platform/render_world.h"
-#include "platform/renderer.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
 
 namespace frontend {
 

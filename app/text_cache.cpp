@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gl_texture_cache.h"
-#include "platform/log.h"
+#include "platform/storage/log.h"
 
 namespace frontend {
 

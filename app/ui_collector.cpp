@@ -1,11 +1,11 @@
 // The UI half of the scene collector: canvases to screen-pixel image and text draws.
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/scene_object.h"
-#include "platform/text.h"
+#include "platform/object/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "scene_collector.h"
 
 namespace frontend {

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/object/scene_object.h"
+#include "platform/storage/log.h"
 
 namespace {
 

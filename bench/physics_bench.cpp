@@ -11,11 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "platform/collider.h"
 #include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/raycast.h"
-#include "platform/scene_object.h"
+#include "platform/object/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast.h"
 
 #ifdef TG_HAVE_BULLET
 #include <btBulletCollisionCommon.h>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/routine.h"
-#include "platform/routine_scheduler.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/routine/routine.h"
+#include "platform/routine/routine_scheduler.h"
 
 namespace {
 

@@ -1,19 +1,20 @@
 // Scene data costs: loading a level of 2,000 objects with 3 components each (the figure the level flow pays
 // behind its cover), dumping it back, and copying a small template the way pools and the turret factory do.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/field_visitor.h"
-#include "platform/instantiate.h"
-#include "platform/scene_dump.h"
-#include "platform/scene_loader.h"
-#include "platform/scene_manager.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/world.h"
+#include "platform/scene/instantiate.h"
+#include "platform/scene/scene_dump.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TG_REGISTER_COMPONENT(BenchHealth);
 TG_REGISTER_COMPONENT(BenchLink);
 
 // 100 rows of 20 objects: each row a root with 19 children; every object links to the one before it.
+// Ids are formatted, not concatenated: GCC 12 at -O3 reports a false -Wrestrict on "literal" + std::string.
 std::string WriteLevel(int objects) {
     engine::Json list = engine::Json::array();
     for (int i = 0; i < objects; ++i) {
@@ -73,8 +75,8 @@ std::string WriteLevel(int objects) {
              {"fields", {{"health", i}, {"tint", "#FF8800FF"}, {"thresholds", {1, 5, 9}}}}},
             {{"type", "BenchLink"},
              {"fields",
-              {{"next", i > 0 ? engine::Json("#" + std::to_string(i - 1)) : engine::Json(nullptr)},
-               {"health", "#" + std::to_string(i) + "h"},
+              {{"next", i > 0 ? engine::Json(fmt::format("#{}", i - 1)) : engine::Json(nullptr)},
+               {"health", fmt::format("#{}h", i)},
                {"label", "row " + std::to_string(i / 20)}}}}};
         list.push_back(std::move(o));
     }

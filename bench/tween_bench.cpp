@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 #if TG_HAVE_TWEENY
 #include <tweeny/tweeny.h>

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/random.h"
-#include "platform/render_world.h"
-#include "platform/renderer.h"
-#include "platform/scene_object.h"
+#include "platform/object/random.h"
+#include "platform/object/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 #include "combat/boss_health_bar.h"
 
 #include "combat/enemy_boss.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/image.h"
-#include "platform/transform.h"
-#include "platform/tween_ui.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/transform.h"
+#include "platform/tween/tween_ui.h"
+#include "platform/ui/image.h"
 
 TG_REGISTER_COMPONENT(BossHealthBar);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/ref.h"
+#include "platform/object/ref.h"
 
 namespace engine {
 class Image;

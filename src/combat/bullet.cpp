@@ -1,9 +1,9 @@
 #include "combat/bullet.h"
 
 #include "combat/enemy.h"
-#include "platform/collider.h"
-#include "platform/component_registry.h"
-#include "platform/scene_object.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/scene_object.h"
+#include "platform/physics/collider.h"
 
 TG_REGISTER_COMPONENT(Bullet);
 

@@ -1,6 +1,6 @@
 #include "combat/bullet_became_invisible.h"
 
-#include "platform/component_registry.h"
+#include "platform/object/component_registry.h"
 #include "utilities/pool_object.h"
 
 TG_REGISTER_COMPONENT(BulletBecameInvisible);

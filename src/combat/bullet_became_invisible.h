@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/ref.h"
+#include "platform/object/ref.h"
 
 class PoolObject;
 

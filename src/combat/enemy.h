@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/object/ref.h"
+#include "platform/routine/routine.h"
 
 namespace engine {
 class Animator;

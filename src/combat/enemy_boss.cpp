@@ -1,10 +1,10 @@
 #include "combat/enemy_boss.h"
 
 #include "core/game_c.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/renderer.h"
-#include "platform/tween_ui.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween_ui.h"
 
 TG_REGISTER_COMPONENT(EnemyBoss);
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "combat/enemy.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/object/event.h"
+#include "platform/object/ref.h"
 
 class GameC;
 

@@ -1,7 +1,7 @@
 #include "combat/finish_line.h"
 
-#include "platform/collider.h"
-#include "platform/component_registry.h"
+#include "platform/object/component_registry.h"
+#include "platform/physics/collider.h"
 #include "turret_stack/base_platform.h"
 
 TG_REGISTER_COMPONENT(FinishLine);

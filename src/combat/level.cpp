@@ -1,8 +1,8 @@
 #include "combat/level.h"
 
 #include "combat/enemy.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 
 TG_REGISTER_COMPONENT(Level);
 

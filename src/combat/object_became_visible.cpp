@@ -1,6 +1,6 @@
 #include "combat/object_became_visible.h"
 
-#include "platform/component_registry.h"
+#include "platform/object/component_registry.h"
 
 TG_REGISTER_COMPONENT(ObjectBecameVisible);
 

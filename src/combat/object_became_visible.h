@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/event.h"
+#include "platform/object/event.h"
 
 class ObjectBecameVisible : public ImprovedBehaviour {
 public:

@@ -1,7 +1,7 @@
 #include "combat/turret_data_asset.h"
 
 #include "combat/bullet.h"
-#include "platform/field_visitor.h"
+#include "platform/object/field_visitor.h"
 
 TG_REGISTER_ASSET(TurretDataAsset);
 

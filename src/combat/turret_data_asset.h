@@ -1,8 +1,8 @@
 // Designer data shared by the turrets of one kind: how often they fire, which bullet, how hard it is pushed.
 #pragma once
 
-#include "platform/data_asset.h"
-#include "platform/ref.h"
+#include "platform/object/data_asset.h"
+#include "platform/object/ref.h"
 
 class Bullet;
 

@@ -4,9 +4,9 @@
 
 #include "core/levels_controller.h"
 #include "persistence/save_load_system.h"
-#include "platform/component_registry.h"
-#include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/time.h"
+#include "platform/tween/tween.h"
 #include "services/analytics_helper.h"
 #include "services/taptic.h"
 #include "utilities/routine_template.h"

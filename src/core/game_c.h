@@ -2,10 +2,10 @@
 // the six events that announce a level's life. Decides nothing about play itself.
 #pragma once
 
-#include "core/mono_singleton.h"
-#include "platform/event.h"
+#include "core/scene_singleton.h"
+#include "platform/object/event.h"
 
-class GameC : public MonoSingleton<GameC> {
+class GameC : public SceneSingleton<GameC> {
 public:
     engine::Event<> OnInitCompleted;
     engine::Event<> OnShowFadeUI;

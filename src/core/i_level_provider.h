@@ -1,7 +1,7 @@
 // A source of levels the level controller can ask to load one by number; the game has scene levels only.
 #pragma once
 
-#include "platform/event.h"
+#include "platform/object/event.h"
 
 class ILevelProvider {
 public:

@@ -6,8 +6,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "platform/component.h"
-#include "platform/scene_object.h"
+#include "platform/object/component.h"
+#include "platform/object/scene_object.h"
 
 class ImprovedBehaviour : public engine::Behaviour {
 public:

@@ -2,9 +2,9 @@
 
 #include "core/game_c.h"
 #include "input/input_system.h"
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/world.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/world.h"
 
 TG_REGISTER_COMPONENT(LevelStartOnFirstTouch);
 

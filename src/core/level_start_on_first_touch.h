@@ -2,7 +2,7 @@
 // which hides the level progress row. Once per level load.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 class LevelStartOnFirstTouch : public engine::Behaviour {
 public:

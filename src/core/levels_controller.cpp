@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/game_c.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/log.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/storage/log.h"
 
 TG_REGISTER_COMPONENT(LevelsController);
 
 void LevelsController::Reflect(engine::FieldVisitor& f) { f.Field("levelOffset", levelOffset); }
 
 void LevelsController::Awake() {
-    MonoSingleton<LevelsController>::Awake();
+    SceneSingleton<LevelsController>::Awake();
     levelProvider = GetSceneObject().GetComponent<ILevelProvider>();
     if (!levelProvider) {
         engine::Log::Warning("Провайдер не выбран! Так это не работает", this);

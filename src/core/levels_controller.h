@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/i_level_provider.h"
-#include "core/mono_singleton.h"
-#include "platform/event.h"
+#include "core/scene_singleton.h"
+#include "platform/object/event.h"
 
-class LevelsController : public MonoSingleton<LevelsController> {
+class LevelsController : public SceneSingleton<LevelsController> {
 public:
     void Awake() override;
     void Start() override;

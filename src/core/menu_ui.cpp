@@ -1,8 +1,8 @@
 #include "core/menu_ui.h"
 
 #include "core/game_c.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 
 TG_REGISTER_COMPONENT(MenuUI);
 

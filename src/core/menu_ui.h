@@ -2,17 +2,17 @@
 // the buy-turret button whose presses it announces as OnPurchaseTurret.
 #pragma once
 
-#include "core/mono_singleton.h"
-#include "platform/button.h"
-#include "platform/event.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "core/scene_singleton.h"
+#include "platform/object/event.h"
+#include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
+#include "platform/ui/button.h"
 #include "ui/coins_ui.h"
 #include "ui/level_ui.h"
 #include "ui/lose_ui.h"
 #include "ui/win_ui.h"
 
-class MenuUI : public MonoSingleton<MenuUI> {
+class MenuUI : public SceneSingleton<MenuUI> {
 public:
     // A press of the buy-turret button; the purchase is free, nothing is checked or spent.
     engine::Event<> OnPurchaseTurret;

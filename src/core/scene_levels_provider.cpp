@@ -1,10 +1,10 @@
 #include "core/scene_levels_provider.h"
 
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/field_visitor.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/log.h"
 
 TG_REGISTER_COMPONENT(SceneLevelsProvider);
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/i_level_provider.h"
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/object/component.h"
+#include "platform/routine/routine.h"
 
 class SceneLevelsProvider : public engine::Behaviour, public ILevelProvider {
 public:

@@ -1,10 +1,10 @@
 #include "input/input_system.h"
 
-#include "platform/camera.h"
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/field_visitor.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/render/camera.h"
 
 TG_REGISTER_COMPONENT(InputSystem);
 
@@ -22,7 +22,7 @@ void InputSystem::Reflect(engine::FieldVisitor& f) {
 }
 
 void InputSystem::Awake() {
-    MonoSingleton<InputSystem>::Awake();
+    SceneSingleton<InputSystem>::Awake();
     mainCamera = engine::Camera::Main();
 }
 

@@ -2,17 +2,17 @@
 // touch, release and drag events, and offers a polled drag delta in screen fractions.
 #pragma once
 
-#include "core/mono_singleton.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/pointer_event_data.h"
-#include "platform/ref.h"
+#include "core/scene_singleton.h"
+#include "platform/object/event.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/ui/pointer_event_data.h"
 
 namespace engine {
 class Camera;
 }
 
-class InputSystem : public MonoSingleton<InputSystem>,
+class InputSystem : public SceneSingleton<InputSystem>,
                     public engine::IPointerDownHandler,
                     public engine::IPointerUpHandler,
                     public engine::IDragHandler {

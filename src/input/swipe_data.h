@@ -1,8 +1,8 @@
 // One swipe, from the touch to the release, as the swipe system reports it. Pixels, origin bottom-left.
 #pragma once
 
-#include "platform/field_visitor.h"
-#include "platform/math.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/math.h"
 
 enum class SwipeDirection {
     None = 0,

@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "input/input_system.h"
-#include "platform/component_registry.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
+#include "platform/object/component_registry.h"
 
 TG_REGISTER_COMPONENT(SwipeSystem);
 

@@ -5,15 +5,15 @@
 #include <array>
 #include <utility>
 
-#include "core/mono_singleton.h"
+#include "core/scene_singleton.h"
 #include "input/swipe_data.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/object/event.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
 
 class InputSystem;
 
-class SwipeSystem : public MonoSingleton<SwipeSystem> {
+class SwipeSystem : public SceneSingleton<SwipeSystem> {
 public:
     engine::Event<SwipeData> OnSwipe;
 

@@ -1,10 +1,10 @@
 #include "persistence/save_load_system.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/log.h"
-#include "platform/storage.h"
-#include "platform/time.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/time.h"
+#include "platform/storage/log.h"
+#include "platform/storage/storage.h"
 
 TG_REGISTER_COMPONENT(SaveLoadSystem);
 
@@ -15,7 +15,7 @@ void RequestSaveOfRecord() {
 void SaveLoadSystem::Reflect(engine::FieldVisitor& f) { f.Field("saveDelay", saveDelay); }
 
 void SaveLoadSystem::Awake() {
-    MonoSingleton<SaveLoadSystem>::Awake();
+    SceneSingleton<SaveLoadSystem>::Awake();
     Load();
 }
 

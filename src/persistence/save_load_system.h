@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "core/mono_singleton.h"
+#include "core/scene_singleton.h"
 #include "persistence/save_load_data.h"
-#include "platform/routine.h"
+#include "platform/routine/routine.h"
 
-class SaveLoadSystem : public MonoSingleton<SaveLoadSystem> {
+class SaveLoadSystem : public SceneSingleton<SaveLoadSystem> {
 public:
     static constexpr const char* DataKey = "Data";
     // Where an unreadable stored record is kept, so nothing the player had is lost.

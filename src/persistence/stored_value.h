@@ -1,7 +1,7 @@
 // An observable persisted value: setting a new value asks the save system for a write, then tells listeners.
 #pragma once
 
-#include "platform/event.h"
+#include "platform/object/event.h"
 
 // Implemented by the save system; kept out of this header so the record stays a plain type.
 void RequestSaveOfRecord();

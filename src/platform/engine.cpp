@@ -3,18 +3,19 @@
 #include <cassert>
 #include <filesystem>
 
-#include "platform/event_system.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
-#include "platform/render_world.h"
-#include "platform/routine_scheduler.h"
-#include "platform/scene_manager.h"
-#include "platform/storage.h"
-#include "platform/time.h"
-#include "platform/tween_manager.h"
-#include "platform/world.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/input/input.h"
+#include "platform/object/random.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_world.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/log.h"
+#include "platform/storage/storage.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/event_system.h"
 
 namespace engine {
 
@@ -41,12 +42,17 @@ Engine::Engine(EngineConfig cfg)
     routines = std::make_unique<RoutineScheduler>(*this);
     tweens = std::make_unique<TweenManager>(*this);
     render = std::make_unique<RenderWorld>(*this);
+    audio = std::make_unique<AudioListener>();
+    // New root objects go to the active scene; the object model asks through this hook so it never needs
+    // the scene manager.
+    world->SetActiveSceneSource([this] { return scenes->GetActiveScene(); });
 }
 
 Engine::~Engine() {
     // Objects first (their components may still reach modules), then the modules, then the store.
     world.reset();
     services.clear();
+    audio.reset();
     render.reset();
     tweens.reset();
     routines.reset();
@@ -86,6 +92,8 @@ void Engine::Tick(float realSeconds) {
     tweens->Update(time->deltaTime, time->unscaledDeltaTime);
     world->RunLateUpdates();
     render->UpdateVisibility();
+    // What the visibility hooks switched may move UI; the front-end draws the layout as it stands now.
+    events->RefreshLayout();
     scenes->ProcessOperations();
     world->ProcessDelayedDestroys(time->time);
     physics->EndFrame();

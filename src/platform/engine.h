@@ -21,6 +21,7 @@ class RoutineScheduler;
 class TweenManager;
 class RenderWorld;
 class SceneManager;
+class AudioListener;
 
 struct EngineConfig {
     // Where the store, game.log and analytics go; empty keeps everything in memory (tests).
@@ -67,6 +68,7 @@ public:
     TweenManager& Tweens() { return *tweens; }
     RenderWorld& Render() { return *render; }
     SceneManager& Scenes() { return *scenes; }
+    AudioListener& Audio() { return *audio; }
 
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<TweenManager> tweens;
     std::unique_ptr<RenderWorld> render;
+    std::unique_ptr<AudioListener> audio;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services;
 };
 

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "platform/canvas_group.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/image.h"
-#include "platform/scene_object.h"
-#include "platform/text.h"
-#include "platform/time.h"
-#include "platform/tween_ui.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/tween/tween_ui.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace Quenfel::SceneFaders {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/ease.h"
-#include "platform/ref.h"
+#include "platform/object/ref.h"
+#include "platform/tween/ease.h"
 #include "scene_faders/scene_fader_animation.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
 #include "scene_faders/fader_circle_animation.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/image.h"
-#include "platform/scene_object.h"
-#include "platform/tween_ui.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/tween/tween_ui.h"
+#include "platform/ui/image.h"
 
 namespace Quenfel::SceneFaders {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/ease.h"
-#include "platform/ref.h"
-#include "platform/tween.h"
+#include "platform/object/ref.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
 #include "scene_faders/scene_fader_animation.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "scene_faders/fader_logos_scale_animation.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/tween/tween.h"
 #include "utilities/extensions.h"
 
 namespace Quenfel::SceneFaders {

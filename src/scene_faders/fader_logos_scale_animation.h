@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/ease.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/ease.h"
 #include "scene_faders/scene_fader_animation.h"
 
 namespace Quenfel::SceneFaders {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 namespace Quenfel::SceneFaders {
 

@@ -1,10 +1,10 @@
 #include "scene_faders/scene_fader_contoller.h"
 
 #include "core/game_c.h"
-#include "platform/canvas_group.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/scene_object.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/ui/canvas_group.h"
 
 namespace Quenfel::SceneFaders {
 

@@ -2,8 +2,8 @@
 // complete, takes it away when the level is loaded, and swallows touches while it is up.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
 #include "scene_faders/scene_fader_animation.h"
 
 namespace engine {

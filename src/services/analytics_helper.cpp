@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/log.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/storage.h"
+#include "platform/storage/log.h"
+#include "platform/storage/storage.h"
 #include "services/playtime_analytics.h"
 #include "services/social_sdk_helper.h"
 

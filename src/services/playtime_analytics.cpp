@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/scene_manager.h"
-#include "platform/scene_object.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/scene_object.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/storage.h"
+#include "platform/storage/storage.h"
 
 namespace Quenfel::Analytics {
 

@@ -1,8 +1,8 @@
 // Counts the first ten minutes of play time across runs and reports each full minute to analytics.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/object/component.h"
+#include "platform/routine/routine.h"
 
 namespace Quenfel::Analytics {
 

@@ -1,8 +1,8 @@
 #include "services/social_sdk_helper.h"
 
-#include "platform/log.h"
+#include "platform/object/time.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/time.h"
+#include "platform/storage/log.h"
 
 namespace Quenfel::Analytics {
 

@@ -1,9 +1,9 @@
 #include "turret_stack/base_platform.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/time.h"
+#include "platform/object/transform.h"
 #include "turret_stack/player_manager.h"
 #include "turret_stack/spawn_point.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/improved_behaviour.h"
-#include "platform/ref.h"
+#include "platform/object/ref.h"
 
 namespace engine {
 class Transform;

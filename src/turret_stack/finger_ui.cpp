@@ -1,11 +1,11 @@
 #include "turret_stack/finger_ui.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/transform.h"
-#include "platform/tween_ui.h"
+#include "platform/input/input.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/transform.h"
+#include "platform/tween/tween_ui.h"
+#include "platform/ui/image.h"
 #include "turret_stack/player_manager.h"
 
 TG_REGISTER_COMPONENT(FingerUI);

@@ -2,20 +2,20 @@
 // that move) or presses the buy button (then buys a turret), and lifts. Keys wait until a demonstration ends.
 #pragma once
 
-#include "core/mono_singleton.h"
+#include "core/scene_singleton.h"
 #include "input/swipe_data.h"
-#include "platform/ease.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/tween.h"
+#include "platform/object/event.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
 
 namespace engine {
 class Image;
 class Transform;
 }  // namespace engine
 
-class FingerUI : public MonoSingleton<FingerUI> {
+class FingerUI : public SceneSingleton<FingerUI> {
 public:
     // Raised at the end of the stroke, never at the key press.
     engine::Event<SwipeDirection> OnSwipeFinger;

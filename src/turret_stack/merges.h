@@ -2,7 +2,7 @@
 // that ran into it. Holds references only; either cell may be destroyed before the move ends.
 #pragma once
 
-#include "platform/ref.h"
+#include "platform/object/ref.h"
 #include "turret_stack/turret_dash.h"
 
 class Merges {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/mono_singleton.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "core/scene_singleton.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
 #include "turret_stack/merges.h"
 
 class BasePlatform;
@@ -15,7 +15,7 @@ class PoolObject;
 class TurretDash;
 class TurretSpawner;
 
-class PlayerManager : public MonoSingleton<PlayerManager> {
+class PlayerManager : public SceneSingleton<PlayerManager> {
 public:
     void Start() override;
     void Reflect(engine::FieldVisitor& f) override;

@@ -1,8 +1,8 @@
 #include "turret_stack/spawn_point.h"
 
-#include "platform/collider.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/physics/collider.h"
 
 TG_REGISTER_COMPONENT(SpawnPoint);
 

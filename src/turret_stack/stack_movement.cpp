@@ -4,10 +4,10 @@
 #include <glm/geometric.hpp>
 
 #include "input/swipe_system.h"
-#include "platform/component_registry.h"
-#include "platform/layers.h"
-#include "platform/raycast.h"
-#include "platform/transform.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/transform.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/raycast.h"
 #include "turret_stack/finger_ui.h"
 #include "turret_stack/player_manager.h"
 #include "turret_stack/turret_dash.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/mono_singleton.h"
+#include "core/scene_singleton.h"
 #include "input/swipe_data.h"
-#include "platform/field_visitor.h"
-#include "platform/tween.h"
+#include "platform/object/field_visitor.h"
+#include "platform/tween/tween.h"
 
 class TurretDash;
 
@@ -18,7 +18,7 @@ TG_ENUM_NAMES(SwipeDirections, "Up", "Down", "Right", "Left", "Zero")
 enum class InputState { ReadyToInput = 0, FinishLane = 1 };
 TG_ENUM_NAMES(InputState, "ReadyToInput", "FinishLane")
 
-class StackMovement : public MonoSingleton<StackMovement> {
+class StackMovement : public SceneSingleton<StackMovement> {
 public:
     // Deliberately not the singleton's: this one is found through the lazy lookup only.
     void Awake() override;

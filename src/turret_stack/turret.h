@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/improved_behaviour.h"
-#include "platform/layers.h"
-#include "platform/ref.h"
+#include "platform/object/ref.h"
+#include "platform/physics/layers.h"
 #include "turret_stack/turret_tier.h"
 
 namespace engine {

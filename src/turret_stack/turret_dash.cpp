@@ -1,8 +1,8 @@
 #include "turret_stack/turret_dash.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/tween/tween.h"
 #include "turret_stack/player_manager.h"
 #include "turret_stack/turret.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/math.h"
+#include "platform/object/math.h"
 #include "turret_stack/turret_tier.h"
 
 class TurretDash : public ImprovedBehaviour {

@@ -1,9 +1,9 @@
 #include "turret_stack/turret_spawner.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/instantiate.h"
-#include "platform/transform.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/transform.h"
+#include "platform/scene/instantiate.h"
 #include "turret_stack/turret.h"
 #include "utilities/pool_manager.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/improved_behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
 #include "turret_stack/turret_tier.h"
 
 namespace engine {

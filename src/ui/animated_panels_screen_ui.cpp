@@ -1,7 +1,7 @@
 #include "ui/animated_panels_screen_ui.h"
 
-#include "platform/component_registry.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/tween/tween.h"
 
 namespace Quenfel::UI {
 

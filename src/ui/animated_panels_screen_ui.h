@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/routine.h"
+#include "platform/routine/routine.h"
 #include "ui/base_canvas_group_ui.h"
 #include "ui/ui_element_appear_data.h"
 

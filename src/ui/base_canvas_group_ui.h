@@ -1,7 +1,7 @@
 // A UI element that fades in and out as a whole through the canvas group on its own object.
 #pragma once
 
-#include "platform/canvas_group.h"
+#include "platform/ui/canvas_group.h"
 #include "ui/base_ui_behaviour.h"
 
 namespace Quenfel::UI {

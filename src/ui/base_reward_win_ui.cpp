@@ -1,6 +1,6 @@
 #include "ui/base_reward_win_ui.h"
 
-#include "platform/field_visitor.h"
+#include "platform/object/field_visitor.h"
 #include "utilities/extensions.h"
 #include "utilities/routine_template.h"
 

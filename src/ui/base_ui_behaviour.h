@@ -2,10 +2,10 @@
 // start-up when the game controller reports its init, and the OnShow / OnHide events. Lives on a scene object.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "platform/object/component.h"
+#include "platform/object/event.h"
+#include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
 
 namespace Quenfel::UI {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/instantiate.h"
-#include "platform/random.h"
-#include "platform/screen.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/random.h"
+#include "platform/render/screen.h"
+#include "platform/scene/instantiate.h"
+#include "platform/tween/tween.h"
 #include "utilities/extensions.h"
 
 TG_REGISTER_COMPONENT(CoinsAnimator);

@@ -6,15 +6,15 @@
 #include <functional>
 #include <vector>
 
-#include "core/mono_singleton.h"
-#include "platform/ease.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "core/scene_singleton.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/transform.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/ease.h"
 
-class CoinsAnimator : public MonoSingleton<CoinsAnimator> {
+class CoinsAnimator : public SceneSingleton<CoinsAnimator> {
 public:
     using Action = std::function<void()>;
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "persistence/save_load_system.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 
 namespace Quenfel::UI {
 

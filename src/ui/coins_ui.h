@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/text.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/object/math.h"
+#include "platform/object/transform.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/text.h"
 #include "ui/base_ui_behaviour.h"
 
 namespace Quenfel::UI {

@@ -1,8 +1,8 @@
 #include "ui/level_in_progress_bar_ui.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/tween_ui.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/tween/tween_ui.h"
 
 namespace Quenfel::UI {
 

@@ -1,12 +1,12 @@
 // One marker of the level progress row: completed, active (pulsing) or inactive.
 #pragma once
 
-#include "platform/ease.h"
-#include "platform/image.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/sprite.h"
-#include "platform/tween.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/image.h"
 
 namespace Quenfel::UI {
 

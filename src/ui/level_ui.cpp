@@ -2,8 +2,8 @@
 
 #include "core/game_c.h"
 #include "persistence/save_load_system.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 #include "services/taptic.h"
 #include "ui/number_format.h"
 

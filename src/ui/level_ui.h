@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/button.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "ui/base_ui_behaviour.h"
 
 namespace Quenfel::UI {

@@ -2,10 +2,10 @@
 
 #include "core/game_c.h"
 #include "persistence/save_load_system.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/instantiate.h"
-#include "platform/rect_transform.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/scene/instantiate.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Quenfel::UI {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
 #include "ui/level_in_progress_bar_ui.h"
 
 namespace Quenfel::UI {

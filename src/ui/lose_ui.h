@@ -1,7 +1,7 @@
 // The lose screen: fades in with its panels; restart loads the same level again.
 #pragma once
 
-#include "platform/button.h"
+#include "platform/ui/button.h"
 #include "ui/animated_panels_screen_ui.h"
 
 namespace Quenfel::UI {

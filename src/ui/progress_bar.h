@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/image.h"
-#include "platform/ref.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace Quenfel::UI {
 

@@ -2,11 +2,11 @@
 // nothing happens when it reaches zero.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/image.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/text.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/routine/routine.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace Quenfel::UI {
 

@@ -1,7 +1,7 @@
 #include "ui/stars_ui.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 
 namespace Quenfel::UI {
 

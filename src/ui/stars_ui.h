@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/image.h"
-#include "platform/ref.h"
-#include "platform/sprite.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/image.h"
 
 namespace Quenfel::UI {
 

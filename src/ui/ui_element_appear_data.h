@@ -1,10 +1,10 @@
 // One panel of an animated screen: the transform that pops in, its scale range, timing and ease.
 #pragma once
 
-#include "platform/ease.h"
-#include "platform/field_visitor.h"
-#include "platform/ref.h"
-#include "platform/transform.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/ref.h"
+#include "platform/object/transform.h"
+#include "platform/tween/ease.h"
 
 namespace Quenfel::UI {
 

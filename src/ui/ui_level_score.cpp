@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "persistence/save_load_system.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/tween/tween.h"
 #include "ui/coins_animator.h"
 #include "ui/number_format.h"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/text.h"
-#include "platform/transform.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/object/transform.h"
+#include "platform/routine/routine.h"
+#include "platform/ui/text.h"
 
 namespace Quenfel::UI {
 

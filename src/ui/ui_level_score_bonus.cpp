@@ -1,8 +1,8 @@
 #include "ui/ui_level_score_bonus.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/tween.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/tween/tween.h"
 
 namespace Quenfel::UI {
 

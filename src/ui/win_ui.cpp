@@ -1,8 +1,8 @@
 #include "ui/win_ui.h"
 
 #include "core/game_c.h"
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
 #include "services/taptic.h"
 
 namespace Quenfel::UI {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/particle_system.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/button.h"
 #include "ui/animated_panels_screen_ui.h"
 
 namespace Quenfel::UI {

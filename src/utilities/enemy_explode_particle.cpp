@@ -1,5 +1,5 @@
 #include "utilities/enemy_explode_particle.h"
 
-#include "platform/component_registry.h"
+#include "platform/object/component_registry.h"
 
 TG_REGISTER_COMPONENT(EnemyExplodeParticle);

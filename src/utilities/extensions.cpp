@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/debug_lines.h"
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/object/world.h"
+#include "platform/render/debug_lines.h"
+#include "platform/storage/log.h"
 
 using engine::Color;
 using engine::Vector2;

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/random.h"
-#include "platform/rect_transform.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/sprite.h"
-#include "platform/texture.h"
-#include "platform/transform.h"
+#include "platform/object/component.h"
+#include "platform/object/math.h"
+#include "platform/object/random.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/transform.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/routine/routine.h"
+#include "platform/ui/rect_transform.h"
 
 class Extensions {
 public:

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
 #include "utilities/pool_object.h"
 
 class PoolGenerator : public engine::Behaviour {

@@ -1,8 +1,8 @@
 #include "utilities/pool_manager.h"
 
-#include "platform/component_registry.h"
-#include "platform/instantiate.h"
-#include "platform/log.h"
+#include "platform/object/component_registry.h"
+#include "platform/scene/instantiate.h"
+#include "platform/storage/log.h"
 
 TG_REGISTER_COMPONENT(PoolManager);
 

@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/mono_singleton.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "core/scene_singleton.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
 #include "utilities/pool_object.h"
 
 // Bookkeeping of one pooled copy, owned by its pool.
@@ -36,7 +36,7 @@ public:
     bool isFree = false;
 };
 
-class PoolManager : public MonoSingleton<PoolManager> {
+class PoolManager : public SceneSingleton<PoolManager> {
 public:
     // Once per template: `poolSize` switched-off copies under a holder "<name> pool" below this object.
     void CreatePool(engine::SceneObject* templateObject, int poolSize);

@@ -1,9 +1,9 @@
 #include "utilities/pool_object.h"
 
-#include "platform/component_registry.h"
-#include "platform/field_visitor.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/routine/routine.h"
 #include "utilities/pool_manager.h"
 
 TG_REGISTER_COMPONENT(PoolObject);

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
 
 namespace engine {
 class Transform;

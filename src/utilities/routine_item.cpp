@@ -1,6 +1,6 @@
 #include "utilities/routine_item.h"
 
-#include "platform/log.h"
+#include "platform/storage/log.h"
 
 RoutineItem::RoutineItem(engine::Behaviour* h, engine::SharedRoutine r, bool start)
     : host(h), routine(std::move(r)) {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/routine/routine.h"
 
 class RoutineItem {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/random.h"
-#include "platform/time.h"
+#include "platform/object/random.h"
+#include "platform/object/time.h"
 
 using engine::Behaviour;
 using engine::Routine;

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/transform.h"
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/object/transform.h"
+#include "platform/routine/routine.h"
 #include "utilities/animation_curve.h"
 #include "utilities/routine_item.h"
 

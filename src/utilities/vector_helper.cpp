@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/random.h"
+#include "platform/object/random.h"
 
 using engine::Vector2;
 using engine::Vector3;

@@ -1,7 +1,7 @@
 // Distance tests and random points around a centre, on the engine's seeded random source.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/object/math.h"
 
 class VectorHelper {
 public:

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "desktop_app.h"
+#include "platform/object/time.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/time.h"
 #include "support/engine_fixture.h"
 #include "window.h"
 

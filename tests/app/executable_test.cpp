@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 
 namespace {
 

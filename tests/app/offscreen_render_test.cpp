@@ -9,7 +9,7 @@
 
 #include "gl_framebuffer.h"
 #include "gl_renderer.h"
-#include "platform/texture.h"
+#include "platform/render/texture.h"
 #include "render_frame.h"
 #include "window.h"
 

@@ -5,11 +5,11 @@
 
 #include "combat/boss_health_bar.h"
 #include "combat_fixture.h"
-#include "platform/image.h"
-#include "platform/material.h"
-#include "platform/renderer.h"
-#include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/object/time.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/image.h"
 
 using engine::Vector3;
 

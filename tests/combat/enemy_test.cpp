@@ -4,13 +4,13 @@
 
 #include "combat/object_became_visible.h"
 #include "combat_fixture.h"
-#include "platform/animator.h"
-#include "platform/material.h"
-#include "platform/renderer.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
+#include "platform/render/animator.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/sdk/haptics.h"
-#include "platform/time.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/tween/tween.h"
 #include "utilities/enemy_explode_particle.h"
 
 using engine::Vector3;

@@ -4,7 +4,7 @@
 
 #include "combat/finish_line.h"
 #include "combat_fixture.h"
-#include "platform/log.h"
+#include "platform/storage/log.h"
 #include "turret_stack/base_platform.h"
 
 using engine::Vector3;

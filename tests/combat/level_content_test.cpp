@@ -10,9 +10,9 @@
 #include "combat/enemy.h"
 #include "combat/enemy_boss.h"
 #include "combat/finish_line.h"
-#include "platform/camera.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/object/world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_manager.h"
 #include "support/engine_fixture.h"
 #include "turret_stack/base_platform.h"
 

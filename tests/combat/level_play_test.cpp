@@ -6,8 +6,8 @@
 
 #include "core/game_c.h"
 #include "persistence/save_load_system.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/object/world.h"
+#include "platform/storage/log.h"
 #include "support/game_fixture.h"
 #include "turret_stack/player_manager.h"
 

@@ -3,7 +3,7 @@
 #include "core/game_c.h"
 #include "core/menu_ui.h"
 #include "persistence/save_load_system.h"
-#include "platform/world.h"
+#include "platform/object/world.h"
 #include "support/game_fixture.h"
 #include "ui/lose_ui.h"
 #include "ui/win_ui.h"

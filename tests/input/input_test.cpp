@@ -5,13 +5,13 @@
 
 #include "input/input_system.h"
 #include "input/swipe_system.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
 #include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/rect_transform.h"
-#include "platform/scene_object.h"
+#include "platform/input/input.h"
+#include "platform/object/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 using engine::Vector2;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "persistence/save_load_system.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/storage.h"
+#include "platform/object/scene_object.h"
+#include "platform/storage/log.h"
+#include "platform/storage/storage.h"
 #include "support/engine_fixture.h"
 
 using engine::Storage;

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/scene_object.h"
-#include "platform/text.h"
-#include "platform/time.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "scene_faders/fader_black_screen_animation.h"
 #include "scene_faders/fader_circle_animation.h"
 #include "scene_faders/fader_logos_scale_animation.h"

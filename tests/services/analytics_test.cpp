@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "persistence/save_load_system.h"
-#include "platform/log.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/sdk/social_sdk.h"
-#include "platform/storage.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "platform/storage/log.h"
+#include "platform/storage/storage.h"
 #include "services/analytics_helper.h"
 #include "services/playtime_analytics.h"
 #include "support/engine_fixture.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/storage/log.h"
 
 class EngineTest : public ::testing::Test {
 protected:

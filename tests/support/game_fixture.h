@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/scene_manager.h"
+#include "platform/scene/scene_manager.h"
 #include "services/analytics_helper.h"
 #include "support/engine_fixture.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/collider.h"
-#include "platform/field_visitor.h"
-#include "platform/layers.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "support/engine_fixture.h"
 #include "turret_stack/base_platform.h"
 #include "turret_stack/player_manager.h"

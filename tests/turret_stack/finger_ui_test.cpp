@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/menu_ui.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/key_code.h"
-#include "platform/time.h"
+#include "platform/input/input.h"
+#include "platform/input/key_code.h"
+#include "platform/object/time.h"
+#include "platform/ui/image.h"
 #include "stack_fixture.h"
 #include "turret_stack/finger_ui.h"
 #include "turret_stack/spawn_point.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "combat/bullet.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "support/game_fixture.h"
 #include "turret_stack/spawn_point.h"
 #include "turret_stack/stack_fixture.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/random.h"
-#include "platform/text.h"
-#include "platform/tween.h"
+#include "platform/object/random.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/text.h"
 #include "ui/coins_animator.h"
 #include "ui/coins_ui.h"
 #include "ui_fixture.h"

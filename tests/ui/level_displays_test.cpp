@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
-#include "platform/tween.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "ui/level_ui.h"
 #include "ui/levels_progress_ui.h"
 #include "ui/progress_bar.h"

@@ -4,8 +4,8 @@
 #include <locale>
 #include <vector>
 
-#include "platform/sprite.h"
-#include "platform/tween.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/tween.h"
 #include "ui/coins_animator.h"
 #include "ui/number_format.h"
 #include "ui/stars_ui.h"

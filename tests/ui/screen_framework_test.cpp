@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/canvas_group.h"
-#include "platform/time.h"
+#include "platform/object/time.h"
+#include "platform/ui/canvas_group.h"
 #include "ui/animated_panels_screen_ui.h"
 #include "ui/base_canvas_group_ui.h"
 #include "ui_fixture.h"

@@ -9,9 +9,9 @@
 #include "core/game_c.h"
 #include "persistence/save_load_system.h"
 #include "platform/engine.h"
-#include "platform/rect_transform.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/ui/rect_transform.h"
 #include "services/analytics_helper.h"
 #include "support/engine_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/scene_object.h"
+#include "platform/object/scene_object.h"
 #include "support/engine_fixture.h"
 #include "utilities/routine_template.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_lines.h"
-#include "platform/random.h"
-#include "platform/routine_scheduler.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/object/random.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/render/debug_lines.h"
+#include "platform/routine/routine_scheduler.h"
 #include "support/engine_fixture.h"
 #include "utilities/extensions.h"
 #include "utilities/routine_template.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/game_c.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/transform.h"
+#include "platform/storage/log.h"
 #include "support/game_fixture.h"
 #include "utilities/merge_vfx.h"
 #include "utilities/pool_generator.h"

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/routine_scheduler.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/ui/image.h"
 #include "support/engine_fixture.h"
 #include "utilities/routine_template.h"
 
@@ -93,11 +94,12 @@ TEST_F(RoutineTemplateTest, EndlessRepeatCallsAtOnceThenEveryInterval) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 0}, {1, 4}, {2, 8}}));
 }
 
+// Log lines are formatted, not concatenated: GCC 12 at -O3 reports a false -Wrestrict on "a" + std::string.
 TEST_F(RoutineTemplateTest, CountedRepeatCallsAfterEachIntervalThenEnds) {
     std::vector<std::string> log;
     RoutineTemplate::RepeatRoutine(
         host, 3, 1.0f,
-        [&](int i) { log.push_back("a" + std::to_string(i) + "@" + std::to_string(FrameNo())); },
+        [&](int i) { log.push_back(fmt::format("a{}@{}", i, FrameNo())); },
         [&] { log.push_back("e@" + std::to_string(FrameNo())); });
     Frames(16, 0.25f);
     EXPECT_EQ(log, (std::vector<std::string>{"a0@4", "a1@8", "a2@12", "e@12"}));
@@ -245,7 +247,7 @@ TEST_F(RoutineTemplateTest, ThenHaltsAStartedItemWhichGoesOnWhereItStoppedWhenTh
     RoutineChainItem head = RoutineTemplate::WaitAndDoRoutine(
         host, 1, [&] { note("head"); }, true);
     RoutineItem counted =
-        RoutineTemplate::RepeatRoutine(host, 3, 0.25f, [&](int i) { note("r" + std::to_string(i)); });
+        RoutineTemplate::RepeatRoutine(host, 3, 0.25f, [&](int i) { note(fmt::format("r{}", i)); });
     Frame(0.25f);
     EXPECT_EQ(log, (std::vector<std::string>{"r0@1"}));
     head.Then(counted);

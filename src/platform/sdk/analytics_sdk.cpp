@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/object/time.h"
+#include "platform/storage/log.h"
 
 namespace engine::sdk {
 

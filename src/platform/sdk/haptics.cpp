@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/storage/log.h"
 
 namespace engine::sdk {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/component_registry.h"
 #include "platform/engine.h"
-#include "platform/field_visitor.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/field_visitor.h"
+#include "platform/object/world.h"
+#include "platform/storage/log.h"
 
 namespace engine::sdk {
 

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/text.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
+#include "platform/routine/routine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace engine {
 class Engine;

@@ -1,0 +1,37 @@
+// Base of the game's managers: one registered instance per type, reached through T::Instance().
+// Registration happens in the creation hook or lazily on the first access that finds a live, active one.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/object/component.h"
+#include "platform/object/ref.h"
+#include "platform/object/type_name.h"
+#include "platform/object/world.h"
+#include "platform/storage/log.h"
+
+template <typename T>
+class SceneSingleton : public engine::Behaviour {
+public:
+    // The registered instance, or the first active one in the loaded scenes; nullptr (and an error line on
+    // every such access) when there is none.
+    static T* Instance() {
+        if (T* live = instance.Get()) return live;
+        T* found = engine::Engine::Current().GetWorld().FindObjectOfType<T>();
+        if (found == nullptr) {
+            engine::Log::Error(engine::TypeName<T>() + " SceneSingleton is null");
+            return nullptr;
+        }
+        instance = found;
+        return found;
+    }
+
+    void Awake() override {
+        if (!instance) instance = static_cast<T*>(this);
+    }
+
+private:
+    // A destroyed instance reads as none, so a successor can take the slot.
+    static inline engine::Ref<T> instance;
+};

@@ -1,0 +1,140 @@
+#include "platform/input/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input/input.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool ReadPoint(const Json& j, Vector2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+
+KeyCode KeyFromScriptName(const std::string& name) {
+    if (name == "Up") return KeyCode::UpArrow;
+    if (name == "Down") return KeyCode::DownArrow;
+    if (name == "Left") return KeyCode::LeftArrow;
+    if (name == "Right") return KeyCode::RightArrow;
+    return KeyCodeFromName(name);
+}
+
+// One script entry becomes one or more primitive steps; false with `error` on a bad entry.
+bool Expand(const Json& e, std::vector<InputScript::Step>& out, std::string& error) {
+    using Kind = InputScript::Step::Kind;
+    if (!e.is_object()) return error = "expected an object", false;
+    if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 1 ||
+        e["frame"].get<long long>() > 100000000) {
+        return error = "\"frame\" must be a whole number from 1", false;
+    }
+    const int frame = e["frame"].get<int>();
+    int pointer = 0;
+    if (e.contains("pointer")) {
+        if (!e["pointer"].is_number_integer() || e["pointer"].get<long long>() < 0 ||
+            e["pointer"].get<long long>() > 9) {
+            return error = "\"pointer\" must be 0 to 9", false;
+        }
+        pointer = e["pointer"].get<int>();
+    }
+    auto pointerStep = [&](Kind kind, int f, Vector2 p) { out.push_back({kind, f, pointer, p, KeyCode::None, false}); };
+    Vector2 p{0};
+    if (e.contains("press")) {
+        if (!ReadPoint(e["press"], p)) return error = "\"press\" needs [x, y]", false;
+        pointerStep(Kind::Down, frame, p);
+    } else if (e.contains("move")) {
+        if (!ReadPoint(e["move"], p)) return error = "\"move\" needs [x, y]", false;
+        pointerStep(Kind::Move, frame, p);
+    } else if (e.contains("release")) {
+        if (!ReadPoint(e["release"], p)) return error = "\"release\" needs [x, y]", false;
+        pointerStep(Kind::Up, frame, p);
+    } else if (e.contains("tap")) {
+        if (!ReadPoint(e["tap"], p)) return error = "\"tap\" needs [x, y]", false;
+        pointerStep(Kind::Down, frame, p);
+        pointerStep(Kind::Up, frame + 1, p);
+    } else if (e.contains("swipe")) {
+        const Json& s = e["swipe"];
+        Vector2 from, to;
+        if (!s.is_object() || !s.contains("from") || !ReadPoint(s["from"], from) || !s.contains("to") ||
+            !ReadPoint(s["to"], to)) {
+            return error = "\"swipe\" needs \"from\": [x, y] and \"to\": [x, y]", false;
+        }
+        int frames = 6;
+        if (s.contains("frames")) {
+            if (!s["frames"].is_number_integer() || s["frames"].get<long long>() < 1 ||
+                s["frames"].get<long long>() > 600) {
+                return error = "\"swipe\" \"frames\" must be 1 to 600", false;
+            }
+            frames = s["frames"].get<int>();
+        }
+        pointerStep(Kind::Down, frame, from);
+        for (int i = 1; i <= frames; ++i) {
+            pointerStep(Kind::Move, frame + i, math::LerpUnclamped(from, to, static_cast<float>(i) / frames));
+        }
+        pointerStep(Kind::Up, frame + frames, to);
+    } else if (e.contains("key_down") || e.contains("key_up")) {
+        const bool down = e.contains("key_down");
+        const Json& k = down ? e["key_down"] : e["key_up"];
+        if (!k.is_string()) return error = "key names are strings", false;
+        const KeyCode key = KeyFromScriptName(k.get<std::string>());
+        if (key == KeyCode::None) return error = "unknown key \"" + k.get<std::string>() + "\"", false;
+        out.push_back({Kind::Key, frame, 0, Vector2{0}, key, down});
+    } else {
+        return error = "no action (press, move, release, tap, swipe, key_down, key_up)", false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InputScript::Parse(const std::string& source, std::string& error) {
+    steps.clear();
+    next = 0;
+    const Json doc = Json::parse(source, nullptr, false, true);
+    if (doc.is_discarded()) return error = "not valid JSON", false;
+    if (!doc.is_array()) return error = "expected a list of steps", false;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        std::string why;
+        if (!Expand(doc[i], steps, why)) {
+            error = "step " + std::to_string(i + 1) + ": " + why;
+            steps.clear();
+            return false;
+        }
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) return error = "cannot open " + path, false;
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!Parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void InputScript::FeedDue(Input& input, int frame) {
+    while (next < steps.size() && steps[next].frame <= frame) {
+        const Step& s = steps[next++];
+        switch (s.kind) {
+            case Step::Kind::Down: input.FeedPointerDown(s.pointerId, s.position); break;
+            case Step::Kind::Move: input.FeedPointerMove(s.pointerId, s.position); break;
+            case Step::Kind::Up: input.FeedPointerUp(s.pointerId, s.position); break;
+            case Step::Kind::Key: input.FeedKey(s.key, s.down); break;
+        }
+    }
+}
+
+}  // namespace engine

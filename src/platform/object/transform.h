@@ -1,0 +1,109 @@
+// Position, rotation and scale of a scene object, relative to its parent; every scene object has exactly one.
+// World values are cached and recomputed lazily when this transform or one above it changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/object/component.h"
+#include "platform/object/math.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+// Told when the world pose of a transform it watches may have changed. The physics world registers itself
+// on transforms that carry colliders, so the object model never needs to know physics.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(uint32_t token) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    const Vector3& LocalPosition() const { return localPosition; }
+    const Quaternion& LocalRotation() const { return localRotation; }
+    const Vector3& LocalScale() const { return localScale; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    // Scale as seen from the world (exact without skew).
+    Vector3 LossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    Vector3 EulerAngles() const { return math::EulerAngles(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+
+    Vector3 Forward() const { return Rotation() * math::kForward; }
+    Vector3 Right() const { return Rotation() * math::kRight; }
+    Vector3 Up() const { return Rotation() * math::kUp; }
+
+    const Matrix4& LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(Rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = math::kUp);
+    void LookAt(const Transform& target, const Vector3& worldUp = math::kUp) { LookAt(target.Position(), worldUp); }
+
+    Transform* Parent() const { return parent; }
+    // Re-parents; keeps the world pose when `worldPositionStays`. Moving under a parent of another scene moves
+    // the object to that scene; an inactive parent switches the subtree off (hooks run).
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    // nullptr when the index is out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(ChildCount()); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // Direct child with that name, or nullptr.
+    Transform* Find(const std::string& childName) const;
+    bool IsChildOf(const Transform& other) const;
+    Transform* Root();
+
+    // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
+    unsigned WorldVersion() const { return version; }
+
+protected:
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class PhysicsWorld;
+    void MarkWorldDirty();
+
+    Vector3 localPosition{0};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1};
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+    mutable Matrix4 world{1};
+    mutable bool worldDirty = true;
+    unsigned version = 1;
+    // Set while colliders on this object are registered: a change tells the physics world which of them to
+    // bring up to date, so a step never has to look at the transforms that stood still.
+    TransformWatcher* physics = nullptr;
+    uint32_t physicsProxies = UINT32_MAX;  // the first of them; the rest are chained in the physics world
+};
+
+}  // namespace engine

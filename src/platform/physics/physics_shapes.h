@@ -1,0 +1,62 @@
+// World-space shapes of colliders (oriented boxes and spheres) with the exact overlap and ray tests the
+// PhysicsWorld runs after its broadphase. Plain values: the PhysicsWorld keeps one per registered collider.
+#pragma once
+
+#include "platform/object/math.h"
+
+namespace engine {
+
+// Faces that only touch do not overlap: a pair must interpenetrate by more than this (world units), so that
+// cells standing side by side on the grid never report each other.
+inline constexpr float kContactSlop = 1e-4f;
+
+struct Aabb {
+    Vector3 min{0};
+    Vector3 max{0};
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+};
+
+// Two unrotated boxes, given by their bounds, overlap when they interpenetrate by more than kContactSlop
+// along every axis.
+inline bool AlignedBoxesOverlap(const Aabb& a, const Aabb& b) {
+    const auto depth = [&](int i) {
+        return (a.max[i] < b.max[i] ? a.max[i] : b.max[i]) - (a.min[i] > b.min[i] ? a.min[i] : b.min[i]);
+    };
+    return depth(0) > kContactSlop && depth(1) > kContactSlop && depth(2) > kContactSlop;
+}
+
+enum class ShapeKind : unsigned char { Box, Sphere };
+
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Box;
+    Vector3 center{0};
+    // Box: unit axes and half extents along them (a zero extent is a flat box).
+    Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vector3 half{0.5f};
+    float radius = 0.5f;
+    // Box axes are the world axes (in order): the bounds are the box, and overlap tests take a shortcut.
+    bool aligned = true;
+
+    // Box of local `center` and `size` under `localToWorld` (rotation and scale of any kind).
+    static WorldShape Box(const Matrix4& localToWorld, const Vector3& center, const Vector3& size);
+    // Sphere of local `center` and `radius`; the radius grows with the largest axis scale.
+    static WorldShape Sphere(const Matrix4& localToWorld, const Vector3& center, float radius);
+    Aabb Bounds() const;
+};
+
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+
+struct RayShapeHit {
+    float distance = 0;
+    Vector3 normal{0};
+};
+
+// `direction` has length 1. False when the ray misses within [0, maxDistance] or starts strictly inside the
+// shape. Edges and faces count: a ray grazing an edge hits it.
+bool RayShape(const Vector3& origin, const Vector3& direction, float maxDistance, const WorldShape& s,
+              RayShapeHit& hit);
+
+}  // namespace engine

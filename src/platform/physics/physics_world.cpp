@@ -1,0 +1,482 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld(Engine& e) : engine(e) {
+    for (auto& row : layerMatrix)
+        row = ~0u;
+    // Bullets fly in swarms past each other and over the ground; those contacts mean nothing to the game.
+    SetLayerCollision(LayerMask::kBullet, LayerMask::kBullet, false);
+    SetLayerCollision(LayerMask::kBullet, LayerMask::kGround, false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders still registered outlive us only during engine teardown; cut them loose without events.
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        Proxy& p = proxies[i];
+        if (p.collider != nullptr && p.collider->world == this) {
+            p.collider->world = nullptr;
+            p.collider->proxy = -1;
+        }
+        if (state[i].alive) {  // a live record always has its collider, object and transform
+            p.transform->physics = nullptr;
+            p.transform->physicsProxies = UINT32_MAX;
+        }
+    }
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || b < 0 || a >= LayerMask::kLayerCount || b >= LayerMask::kLayerCount) return;
+    const uint32_t bitA = 1u << a;
+    const uint32_t bitB = 1u << b;
+    if (collide) {
+        layerMatrix[a] |= bitB;
+        layerMatrix[b] |= bitA;
+    } else {
+        layerMatrix[a] &= ~bitB;
+        layerMatrix[b] &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= LayerMask::kLayerCount || b >= LayerMask::kLayerCount) return false;
+    return (layerMatrix[a] >> b & 1u) != 0;
+}
+
+// ---- registration ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world == this && c.proxy >= 0) return;
+    uint32_t index;
+    if (!freeProxies.empty()) {
+        index = freeProxies.back();
+        freeProxies.pop_back();
+        proxies[index] = Proxy{};
+        hot[index] = Hot{};
+        state[index] = State{};
+    } else {
+        index = static_cast<uint32_t>(proxies.size());
+        proxies.emplace_back();
+        hot.emplace_back();
+        state.emplace_back();
+    }
+    Proxy& p = proxies[index];
+    Hot& h = hot[index];
+    p.collider = &c;
+    p.transform = &c.GetTransform();
+    p.object = &c.GetSceneObject();
+    p.serial = nextSerial++;
+    state[index].hasReceivers = RefreshReceivers(c);
+    p.componentsVersion = p.object->ComponentsVersion();
+    h.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
+    state[index].alive = true;
+    c.world = this;
+    c.proxy = static_cast<int>(index);
+    ++liveProxies;
+    p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
+    p.version = p.transform->WorldVersion();
+    p.nextOnTransform = p.transform->physicsProxies;
+    p.transform->physicsProxies = index;
+    p.transform->physics = this;
+    h.trigger = c.isTrigger;
+    h.box = p.shape.Bounds();
+    h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
+    p.range = grid.RangeOf(h.box);
+    grid.Insert(index, p.range);
+    MarkMoved(index);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world != this || c.proxy < 0) return;
+    const auto index = static_cast<uint32_t>(c.proxy);
+    Transform& t = *proxies[index].transform;
+    uint32_t* link = &t.physicsProxies;
+    while (*link != UINT32_MAX && *link != index)
+        link = &proxies[*link].nextOnTransform;
+    if (*link == index) *link = proxies[index].nextOnTransform;
+    if (t.physicsProxies == UINT32_MAX) t.physics = nullptr;
+    Detach(c, index);
+}
+
+void PhysicsWorld::Detach(Collider& c, uint32_t index) {
+    grid.Remove(index, proxies[index].range);
+    state[index].alive = false;
+    proxies[index].leaving = true;
+    leavingList.push_back(index);
+    c.proxy = -1;
+    ++c.leavingProxies;
+    --liveProxies;
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    // Only engine teardown destroys a registered collider (everywhere else its disable hook ran first): there
+    // is nobody left to tell, so the proxy just goes. Its transform may be gone already, so it keeps its
+    // link: a change reported through it finds a proxy that is no longer alive, or that of a later collider,
+    // and costs one needless look.
+    if (c.proxy >= 0) {
+        Detach(c, static_cast<uint32_t>(c.proxy));
+        proxies[leavingList.back()].collider = nullptr;
+        --c.leavingProxies;
+    }
+    if (c.leavingProxies > 0) {
+        for (uint32_t index : leavingList) {
+            if (proxies[index].collider == &c) proxies[index].collider = nullptr;
+        }
+        c.leavingProxies = 0;
+    }
+    for (Event& e : events) {
+        if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
+    }
+}
+
+void PhysicsWorld::ReleaseProxy(uint32_t index) {
+    if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
+    proxies[index] = Proxy{};
+    hot[index] = Hot{};
+    state[index] = State{};
+    freeProxies.push_back(index);
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+    if (c.world == this && c.proxy >= 0) Refresh(static_cast<uint32_t>(c.proxy));
+}
+
+void PhysicsWorld::AddBody(RigidBody& b) {
+    if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
+    ++bodyEpoch;
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& b) {
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    ++bodyEpoch;
+}
+
+RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
+    // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
+    Proxy& p = proxies[index];
+    const unsigned version = p.version;
+    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != version) {
+        p.body = p.collider->AttachedRigidbody();
+        p.bodyEpoch = bodyEpoch;
+        p.bodyVersion = version;
+    }
+    return p.body;
+}
+
+// ---- keeping world shapes current ------------------------------------------------------------------------
+
+void PhysicsWorld::MarkMoved(uint32_t index) {
+    State& st = state[index];
+    if (st.moved) return;
+    st.moved = true;
+    movedList.push_back(index);
+}
+
+void PhysicsWorld::Refresh(uint32_t index) {
+    Proxy& p = proxies[index];
+    Hot& h = hot[index];
+    p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
+    p.version = p.transform->WorldVersion();
+    h.trigger = p.collider->isTrigger;
+    h.box = p.shape.Bounds();
+    h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
+    const GridRange range = grid.RangeOf(h.box);
+    if (!(range == p.range)) {
+        grid.Remove(index, p.range);
+        grid.Insert(index, range);
+        p.range = range;
+    }
+    MarkMoved(index);
+}
+
+bool PhysicsWorld::SetCellSize(float size) {
+    if (!(size > 0) || !proxies.empty()) return false;
+    grid = PhysicsGrid(size);
+    return true;
+}
+
+void PhysicsWorld::TransformMoved(uint32_t firstProxy) {
+    for (uint32_t i = firstProxy; i != UINT32_MAX; i = proxies[i].nextOnTransform) {
+        if (proxies[i].stale) continue;
+        proxies[i].stale = true;
+        staleList.push_back(i);
+    }
+}
+
+void PhysicsWorld::Sync() {
+    // An index may come back after its proxy was released (and perhaps reused): the flag tells.
+    for (size_t k = 0; k < staleList.size(); ++k) {
+        const uint32_t i = staleList[k];
+        Proxy& p = proxies[i];
+        if (!p.stale) continue;
+        p.stale = false;
+        if (state[i].alive && p.transform->WorldVersion() != p.version) Refresh(i);
+    }
+    staleList.clear();
+    const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
+    if (objectChanges == seenObjectChanges) return;
+    seenObjectChanges = objectChanges;
+    const auto n = static_cast<uint32_t>(proxies.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!state[i].alive) continue;
+        Proxy& p = proxies[i];
+        const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
+        if (layer != hot[i].layer) {
+            hot[i].layer = layer;
+            MarkMoved(i);
+        }
+        if (p.componentsVersion != p.object->ComponentsVersion()) {
+            state[i].hasReceivers = RefreshReceivers(*p.collider);
+            p.componentsVersion = p.object->ComponentsVersion();
+        }
+    }
+}
+
+// ---- stepping --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Simulate(float deltaTime) {
+    if (!(deltaTime > 0)) return;
+    float fixed = engine.GetTime().fixedDeltaTime;
+    if (!(fixed > 0)) fixed = 0.02f;
+    accumulator += deltaTime;
+    int steps = 0;
+    // The small tolerance keeps frames that are exact multiples of the step from losing one to rounding.
+    while (accumulator + 1e-7 >= fixed && steps < maxStepsPerFrame) {
+        Step(fixed);
+        accumulator -= fixed;
+        ++steps;
+    }
+    if (accumulator >= fixed) accumulator = std::fmod(accumulator, static_cast<double>(fixed));
+    if (accumulator < 0) accumulator = 0;
+}
+
+void PhysicsWorld::Step(float dt) {
+    for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->Integrate(dt, gravity);
+    Sync();
+    UpdatePairs();
+    for (uint32_t index : movedList)
+        state[index].moved = false;
+    movedList.clear();
+    ReleaseLeaving();
+    Dispatch();
+}
+
+bool PhysicsWorld::PairWanted(uint32_t a, uint32_t b) const {
+    const Hot& ha = hot[a];
+    const Hot& hb = hot[b];
+    return (ha.trigger || hb.trigger) && (layerMatrix[ha.layer] >> hb.layer & 1u) != 0;
+}
+
+bool PhysicsWorld::ShapesMeet(uint32_t a, uint32_t b) const {
+    const Hot& ha = hot[a];
+    const Hot& hb = hot[b];
+    // Two unrotated boxes are their bounds: no need to fetch the shapes.
+    if (ha.exactBox && hb.exactBox) return AlignedBoxesOverlap(ha.box, hb.box);
+    return ha.box.Overlaps(hb.box) && ShapesOverlap(proxies[a].shape, proxies[b].shape);
+}
+
+PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
+    if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
+    return {a, b, static_cast<uint64_t>(proxies[a].serial) << 32 | proxies[b].serial};
+}
+
+void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
+    Proxy& p = proxies[index];
+    partnerLinks.push_back({partner, p.partners});
+    p.partners = static_cast<uint32_t>(partnerLinks.size() - 1);
+}
+
+void PhysicsWorld::UpdatePairs() {
+    // Known pairs first: leaving colliders and moved ones that no longer overlap end; the rest stay.
+    events.clear();
+    size_t kept = 0;
+    for (const Pair& pair : pairs) {
+        const State a = state[pair.a];
+        const State b = state[pair.b];
+        bool ends = !a.alive || !b.alive;
+        if (!ends && (a.moved || b.moved)) ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
+        // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
+        if (a.hasReceivers || b.hasReceivers) {
+            Collider* ca = proxies[pair.a].collider;
+            Collider* cb = proxies[pair.b].collider;
+            if (ca != nullptr && cb != nullptr)
+                events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb});
+        }
+        if (ends) continue;
+        pairs[kept++] = pair;
+        // Moved colliders look for new partners next; they must know the ones they already have.
+        if (a.moved) LinkPartner(pair.a, pair.b);
+        if (b.moved) LinkPartner(pair.b, pair.a);
+    }
+    pairs.resize(kept);
+
+    scratchPairs.clear();
+    FindNewPairs(scratchPairs);
+    for (uint32_t index : movedList)
+        proxies[index].partners = UINT32_MAX;
+    partnerLinks.clear();
+    if (scratchPairs.empty()) return;
+    std::sort(scratchPairs.begin(), scratchPairs.end(),
+              [](const Pair& x, const Pair& y) { return x.order < y.order; });
+    const size_t oldEvents = events.size();
+    for (const Pair& pair : scratchPairs) {
+        if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
+            events.push_back(
+                {EventKind::Enter, pair.order, proxies[pair.a].collider, proxies[pair.b].collider});
+    }
+    const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
+    std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),
+                       byOrder);
+    const size_t oldPairs = pairs.size();
+    pairs.insert(pairs.end(), scratchPairs.begin(), scratchPairs.end());
+    std::inplace_merge(pairs.begin(), pairs.begin() + static_cast<ptrdiff_t>(oldPairs), pairs.end(), byOrder);
+}
+
+void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
+    // Only colliders that moved (or arrived, or changed) can start a pair; two moved ones test once.
+    // Moved colliders lie anywhere in memory, and so do their cells and neighbours: each is asked for a few
+    // colliders ahead (its record, then its cells, then the neighbours listed there), so that the cache
+    // misses of several colliders overlap instead of following one another.
+    constexpr size_t kRecordAhead = 12, kCellsAhead = 6, kItemsAhead = 3;
+    const size_t n = movedList.size();
+    lastSearch = {};
+    const auto rangeAhead = [&](size_t k) -> const GridRange* {
+        const uint32_t index = movedList[k];
+        return state[index].alive ? &proxies[index].range : nullptr;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kRecordAhead < n) __builtin_prefetch(&proxies[movedList[k + kRecordAhead]].range);
+        if (k + kCellsAhead < n) {
+            if (const GridRange* r = rangeAhead(k + kCellsAhead)) grid.PrefetchCells(*r);
+        }
+        if (k + kItemsAhead < n) {
+            if (const GridRange* r = rangeAhead(k + kItemsAhead))
+                grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hot[j]); });
+        }
+        const uint32_t index = movedList[k];
+        if (!state[index].alive) continue;
+        hot[index].queryStamp = ++queryStamp;
+        ++lastSearch.searchers;
+        const GridRange range = proxies[index].range;
+        if (PhysicsGrid::IsOversized(range)) {
+            for (uint32_t j = 0; j < proxies.size(); ++j)
+                TestCandidate(index, j, found);
+            continue;
+        }
+        grid.ForEachItem(range, [&](uint32_t j) { TestCandidate(index, j, found); });
+        for (uint32_t j : grid.Oversized())
+            TestCandidate(index, j, found);
+    }
+}
+
+void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& found) {
+    Hot& b = hot[ib];
+    if (b.queryStamp == queryStamp) return;
+    b.queryStamp = queryStamp;
+    ++lastSearch.candidates;
+    if (!state[ib].alive || (state[ib].moved && ib < ia)) return;
+    if (!PairWanted(ia, ib) || !hot[ia].box.Overlaps(b.box)) return;
+    for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
+        if (partnerLinks[link].partner == ib) return;
+    }
+    if (proxies[ia].object == proxies[ib].object || !ShapesMeet(ia, ib)) return;
+    found.push_back(MakePair(ia, ib));
+}
+
+void PhysicsWorld::ReleaseLeaving() {
+    for (uint32_t index : leavingList)
+        ReleaseProxy(index);
+    leavingList.clear();
+}
+
+void PhysicsWorld::EndFrame() {
+    // Handlers may destroy more colliders; a few rounds settle every chain the game builds.
+    for (int round = 0; round < 8 && !leavingList.empty(); ++round) {
+        const auto destroyed = [&](uint32_t index) {
+            const Proxy& p = proxies[index];
+            return p.leaving && p.collider != nullptr && p.collider->IsDestroyed();
+        };
+        if (std::none_of(leavingList.begin(), leavingList.end(), destroyed)) return;
+        events.clear();
+        size_t kept = 0;
+        for (const Pair& pair : pairs) {
+            if (destroyed(pair.a) || destroyed(pair.b)) {
+                Collider* a = proxies[pair.a].collider;
+                Collider* b = proxies[pair.b].collider;
+                if (a != nullptr && b != nullptr) events.push_back({EventKind::Exit, pair.order, a, b});
+                continue;
+            }
+            pairs[kept++] = pair;
+        }
+        pairs.resize(kept);
+        auto stay = std::stable_partition(leavingList.begin(), leavingList.end(),
+                                          [&](uint32_t index) { return !destroyed(index); });
+        for (auto it = stay; it != leavingList.end(); ++it)
+            ReleaseProxy(*it);
+        leavingList.erase(stay, leavingList.end());
+        Dispatch();
+    }
+}
+
+// ---- events ----------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Dispatch() {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event e = events[i];
+        if (e.a == nullptr || e.b == nullptr) continue;
+        Deliver(e.kind, *e.a, *e.b);
+        if (events[i].a == nullptr) continue;  // torn down meanwhile
+        Deliver(e.kind, *e.b, *e.a);
+    }
+    events.clear();
+}
+
+bool PhysicsWorld::RefreshReceivers(Collider& self) {
+    const SceneObject& o = self.GetSceneObject();
+    if (self.receiversVersion == o.ComponentsVersion()) return !self.receivers.empty();
+    // Rebuilt whenever the object's components change, so no entry outlives its component.
+    self.receivers.clear();
+    for (const auto& c : o.Components()) {
+        if (dynamic_cast<Collider*>(c.get()) != nullptr || dynamic_cast<RigidBody*>(c.get()) != nullptr)
+            continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) self.receivers.push_back(b);
+    }
+    self.receiversVersion = o.ComponentsVersion();
+    return !self.receivers.empty();
+}
+
+void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
+    if (!RefreshReceivers(self)) return;
+    SceneObject& o = self.GetSceneObject();
+    if (!o.ActiveInHierarchy()) return;
+    // Handlers may add components (they wait for the next event) or destroy them (skipped from then on).
+    const size_t n = self.receivers.size();
+    for (size_t i = 0; i < n && i < self.receivers.size(); ++i) {
+        Behaviour* b = self.receivers[i];
+        if (!b->IsEnabled() || b->IsDestroyed()) continue;
+        switch (kind) {
+            case EventKind::Enter:
+                b->OnTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                b->OnTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                b->OnTriggerExit(other);
+                break;
+        }
+        if (!o.ActiveInHierarchy()) return;
+    }
+}
+
+}  // namespace engine

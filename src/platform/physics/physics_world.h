@@ -1,0 +1,196 @@
+// Colliders, rigid bodies, ray casts and trigger events, stepped at a fixed rate of game time. One per
+// Engine. Trigger rule: two enabled colliders of different objects, on layers the matrix lets meet, raise
+// events when at least one of them is a trigger; neither needs a rigid body (bodies only move things, there
+// is no solid response). Overlaps are sampled at each step, not swept: a collider that jumps across a trigger
+// between two steps raises nothing. Events of a step go out pair by pair in registration order of the two
+// colliders, first to the behaviours of the earlier one's object, then to the other's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/object/transform.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_grid.h"
+#include "platform/physics/physics_shapes.h"
+#include "platform/physics/raycast.h"
+
+namespace engine {
+
+class Engine;
+class Collider;
+class RigidBody;
+class SceneObject;
+class Transform;
+
+class PhysicsWorld final : public TransformWatcher {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Runs as many fixed steps (Time::fixedDeltaTime, 0.02 s) as the accumulated game time holds, at most
+    // MaxStepsPerFrame; time beyond that is dropped so a slow frame never snowballs.
+    void Simulate(float deltaTime);
+    // One fixed step: bodies move, overlaps are found and enter, stay and exit go out.
+    void Step(float dt);
+    // End of frame: exits of pairs whose collider was destroyed this frame go out now, while both colliders
+    // still exist. Disabled or switched-off colliders wait for the next step.
+    void EndFrame();
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = Physics::kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    Vector3 gravity{0, -9.81f, 0};
+    // Whether rays asking for the global setting hit trigger colliders.
+    bool queriesHitTriggers = true;
+    // Enough for the longest frame the clock lets through (Time::maximumDeltaTime, 1/3 s).
+    int maxStepsPerFrame = 17;
+
+    // Collision matrix: whether colliders on layers `a` and `b` raise trigger events with each other.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+
+    // Broadphase cell edge in world units (2 by default, about twice a grid cell's collider). Only changes
+    // while no collider is registered; false otherwise.
+    bool SetCellSize(float size);
+    float CellSize() const { return grid.CellSize(); }
+
+    int ColliderCount() const { return liveProxies; }
+    // Overlapping pairs known after the last step.
+    int PairCount() const { return static_cast<int>(pairs.size()); }
+    // Work of the last step's search for new pairs: colliders that looked (moved, arrived or changed) and
+    // the distinct colliders they were tested against. Candidates per searcher stay flat as a scene grows
+    // at the same density; a broadphase that degrades shows here first.
+    struct SearchStats {
+        int searchers = 0;
+        int candidates = 0;
+    };
+    const SearchStats& LastSearch() const { return lastSearch; }
+
+    // Called by colliders and bodies.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void MarkDirty(Collider& c);
+    void Forget(Collider& c);
+    void AddBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
+    // Called by a transform whose world pose changed, with the first of its proxies.
+    void TransformMoved(uint32_t firstProxy) override;
+
+private:
+    // What the broadphase, the pair pass and rays read of every candidate, packed apart from the rest so that
+    // ten thousand of them stay in cache.
+    struct alignas(32) Hot {
+        Aabb box;
+        uint32_t queryStamp = 0;
+        uint8_t layer = 0;
+        bool trigger : 1 = false;
+        bool exactBox : 1 = false;  // an unrotated box: `box` is the shape itself
+    };
+    // What the sweep over known pairs reads of both colliders of each: a byte each, so that the pairs of ten
+    // thousand colliders are swept without leaving the first-level cache.
+    struct State {
+        bool alive : 1 = false;         // registered and in the grid
+        bool moved : 1 = false;         // since the last step
+        bool hasReceivers : 1 = false;  // some behaviour on the object may take trigger events
+    };
+    // Everything a ray hit reports sits in the first cache line.
+    struct alignas(64) Proxy {
+        SceneObject* object = nullptr;
+        Collider* collider = nullptr;  // nullptr once forgotten at teardown
+        Transform* transform = nullptr;
+        unsigned componentsVersion = 0;
+        uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
+        uint32_t serial = 0;             // registration order, never reused: the order of events
+        unsigned version = 0;            // the transform's WorldVersion the shape was made from
+        uint32_t nextOnTransform = UINT32_MAX;  // next proxy of a collider on the same object
+        bool leaving = false;                   // removed, its pairs end at the next step
+        bool stale = false;                     // on staleList: its transform changed since the last Sync
+        RigidBody* body = nullptr;              // as of bodyEpoch and bodyVersion (the transform's)
+        uint32_t bodyEpoch = 0;
+        unsigned bodyVersion = 0;
+        WorldShape shape;
+        GridRange range;
+    };
+    struct Pair {
+        uint32_t a, b;  // proxy indices, a registered first
+        uint64_t order;
+    };
+    enum class EventKind : unsigned char { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        uint64_t order;
+        Collider* a;
+        Collider* b;
+    };
+
+    // Brings the proxies whose transforms changed up to date, and every proxy with its layer and component
+    // list when a layer or component list anywhere has changed since the last pass.
+    void Sync();
+    // Takes a proxy out of the grid and the pair search; its pairs end at the next step.
+    void Detach(Collider& c, uint32_t index);
+    RigidBody* BodyOf(uint32_t index);
+    void Refresh(uint32_t index);
+    void MarkMoved(uint32_t index);
+    void UpdatePairs();
+    void FindNewPairs(std::vector<Pair>& found);
+    void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
+    bool PairWanted(uint32_t a, uint32_t b) const;
+    // Exact overlap of the two shapes (the pair's layers and objects are not looked at).
+    bool ShapesMeet(uint32_t a, uint32_t b) const;
+    Pair MakePair(uint32_t a, uint32_t b) const;
+    void LinkPartner(uint32_t index, uint32_t partner);
+    void ReleaseProxy(uint32_t index);
+    void ReleaseLeaving();
+    void Dispatch();
+    static void Deliver(EventKind kind, Collider& self, Collider& other);
+    // Rebuilds the collider's list of behaviours that take its events when its object's components changed.
+    static bool RefreshReceivers(Collider& c);
+    // Calls `visit(item)` for the items of the cells along the ray, nearest cell first, while the ray is
+    // within `visit.Limit()` (the nearest hit so far).
+    template <typename Fn>
+    void WalkGrid(const Vector3& origin, const Vector3& dir, float maxDistance, Fn&& visit) const;
+    struct RayQuery {
+        Vector3 origin;
+        Vector3 dir;
+        Vector3 invDir;
+        int layerMask;
+        bool hitTriggers;
+        float limit;  // max distance, then the nearest hit so far
+        RayShapeHit best;
+        uint32_t bestIndex = UINT32_MAX;
+    };
+    void RayAgainst(uint32_t index, RayQuery& q);
+
+    Engine& engine;
+    PhysicsGrid grid;
+    std::vector<Proxy> proxies;
+    std::vector<Hot> hot;      // parallel to proxies
+    std::vector<State> state;  // parallel to proxies
+    std::vector<uint32_t> freeProxies;
+    std::vector<uint32_t> movedList;
+    std::vector<uint32_t> staleList;
+    std::vector<uint32_t> leavingList;
+    std::vector<Pair> pairs;  // sorted by `order`
+    struct PartnerLink {
+        uint32_t partner;
+        uint32_t next;
+    };
+    std::vector<PartnerLink> partnerLinks;
+    std::vector<Pair> scratchPairs;
+    std::vector<Event> events;
+    std::vector<RigidBody*> bodies;
+    uint32_t layerMatrix[LayerMask::kLayerCount];
+    uint32_t nextSerial = 1;
+    uint32_t bodyEpoch = 1;
+    uint32_t queryStamp = 0;
+    uint64_t seenObjectChanges = ~0ull;
+    double accumulator = 0;
+    int liveProxies = 0;
+    SearchStats lastSearch;
+};
+
+}  // namespace engine

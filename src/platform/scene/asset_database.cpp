@@ -1,0 +1,264 @@
+#include "platform/scene/asset_database.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "platform/engine.h"
+#include "platform/object/scene.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/world.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene_loader.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+AssetDatabase::AssetDatabase(std::string rootDir)
+    : root(std::move(rootDir)), templates(std::make_unique<Scene>("Assets", -1)) {
+    templates->SetHidden(true);
+}
+
+AssetDatabase::~AssetDatabase() = default;
+
+std::string AssetDatabase::FullPath(const std::string& path) const {
+    return (fs::path(root) / path).string();
+}
+
+bool AssetDatabase::Normalize(const std::string& path, std::string& out, LoadError& err) {
+    fs::path p = fs::path(path).lexically_normal();
+    out = p.generic_string();
+    if (path.empty() || p.is_absolute() || out.starts_with("..")) {
+        err = {"", "", "", fmt::format("bad asset path '{}': give a path inside the assets folder", path)};
+        return false;
+    }
+    return true;
+}
+
+bool AssetDatabase::ReadAsset(const std::string& path, Json& doc, LoadError& err) {
+    std::error_code ec;
+    if (!fs::is_regular_file(FullPath(path), ec)) {
+        err = {"", "", "", fmt::format("missing asset '{}'", path)};
+        return false;
+    }
+    return SceneLoader::ReadJsonFile(FullPath(path), path, doc, err);
+}
+
+SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& err) {
+    std::string path;
+    if (!Normalize(rawPath, path, err)) return nullptr;
+    if (loading.count(path) != 0) {
+        // An instance of a prefab inside itself (directly or through other assets) would never end.
+        err = {"", "", "", fmt::format("prefab '{}' holds an instance of itself", path)};
+        return nullptr;
+    }
+    if (auto it = prefabs.find(path); it != prefabs.end() && it->second) return it->second.Get();
+    Json doc;
+    if (!ReadAsset(path, doc, err)) return nullptr;
+    if (!doc.is_object() || !doc.contains("objects")) {
+        err = {path, "", "", "not a prefab: expected {\"objects\": [...]}"};
+        return nullptr;
+    }
+    return BuildPrefab(path, doc, err);
+}
+
+SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc, LoadError& err) {
+    loading.insert(path);
+    World& world = Engine::Current().GetWorld();
+    world.BeginDeferred();
+    BuildOptions options{.scene = templates.get()};
+    // Registered before the fields are read, so that the prefab's own fields (or a data asset they load)
+    // may point back at the template.
+    options.onObjectsMade = [&](const std::vector<SceneObject*>& roots) {
+        if (roots.size() != 1) return;
+        prefabs[path] = roots.front();
+        templatePaths[roots.front()] = path;
+    };
+    std::vector<SceneObject*> roots;
+    bool ok = SceneLoader::Build(doc, path, options, roots, err);
+    if (ok && roots.size() != 1) {
+        err = {path, "", "objects",
+               fmt::format("a prefab holds one root object, this one has {}", roots.size())};
+        for (SceneObject* r : roots)
+            world.Destroy(r);
+        ok = false;
+    }
+    SceneObject* tmpl = ok ? roots.front() : nullptr;
+    if (tmpl != nullptr) {
+        storedActive[tmpl] = tmpl->ActiveSelf();
+        tmpl->SetActive(false);  // before the batch ends, so no hook ever runs on a template
+    } else if (auto it = prefabs.find(path); it != prefabs.end()) {
+        templatePaths.erase(it->second.Get());
+        prefabs.erase(it);
+    }
+    world.EndDeferred();
+    loading.erase(path);
+    return tmpl;
+}
+
+DataAsset* AssetDatabase::LoadData(const std::string& rawPath, LoadError& err) {
+    std::string path;
+    if (!Normalize(rawPath, path, err)) return nullptr;
+    if (auto it = owned.find(path); it != owned.end()) {
+        auto* d = dynamic_cast<DataAsset*>(it->second.get());
+        if (d == nullptr) err = {path, "", "", "not a data asset"};
+        return d;
+    }
+    Json doc;
+    if (!ReadAsset(path, doc, err)) return nullptr;
+    return BuildData(path, doc, err);
+}
+
+DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, LoadError& err) {
+    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+        err = {path, "", "type", "not a data asset: expected {\"type\": \"...\", \"fields\": {...}}"};
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "type" && it.key() != "name" && it.key() != "fields") {
+            err = {path, "", it.key(), "unknown key"};
+            return nullptr;
+        }
+    }
+    const std::string type = doc["type"].get<std::string>();
+    const auto* entry = DataAssetRegistry::Instance().Find(type);
+    if (entry == nullptr) {
+        err = {path, "", "type", fmt::format("unknown data asset type '{}'", type)};
+        return nullptr;
+    }
+    std::unique_ptr<DataAsset> asset = entry->create();
+    asset->SetName(doc.value("name", fs::path(path).stem().string()));
+    asset->SetAssetPath(path);
+    // Registered first, so that assets it loads may point back at it.
+    DataAsset* raw = asset.get();
+    paths[raw] = path;
+    owned[path] = std::move(asset);
+    if (ReadDataFields(*raw, path, type, doc, err)) return raw;
+    paths.erase(raw);
+    owned.erase(path);
+    return nullptr;
+}
+
+bool AssetDatabase::ReadDataFields(DataAsset& asset, const std::string& path, const std::string& type,
+                                   const Json& doc, LoadError& err) {
+    static const Json kNoFields = Json::object();
+    const Json& fields = doc.contains("fields") ? doc["fields"] : kNoFields;
+    if (!fields.is_object()) {
+        err = {path, "", "fields", "expected a record { ... }"};
+        return false;
+    }
+    LoadError inner;
+    JsonFieldReader reader(fields, [&](const std::string& token, Object*& target, std::string& why) {
+        if (!token.starts_with("@")) {
+            why = "a data asset can only point at other assets (\"@path\")";
+            return false;
+        }
+        target = Resolve(token.substr(1), inner);
+        why = inner.message;
+        return target != nullptr;
+    });
+    asset.Reflect(reader);
+    reader.Finish();
+    if (reader.Failed()) {
+        err = !inner.file.empty()
+                  ? inner
+                  : LoadError{path, "", type + "." + reader.ErrorField(), reader.ErrorMessage()};
+        return false;
+    }
+    return true;
+}
+
+Texture* AssetDatabase::LoadTexture(const std::string& rawPath, LoadError& err) {
+    std::string path;
+    if (!Normalize(rawPath, path, err)) return nullptr;
+    if (auto it = owned.find(path); it != owned.end()) {
+        auto* tex = dynamic_cast<Texture*>(it->second.get());
+        if (tex == nullptr) err = {path, "", "", "not a texture"};
+        return tex;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(FullPath(path), ec)) {
+        err = {"", "", "", fmt::format("missing asset '{}'", path)};
+        return nullptr;
+    }
+    std::unique_ptr<Texture> tex(Texture::LoadPng(FullPath(path)));
+    if (!tex) {
+        err = {path, "", "", "not a readable PNG image"};
+        return nullptr;
+    }
+    tex->SetName(fs::path(path).stem().string());
+    Texture* raw = tex.get();
+    paths[raw] = path;
+    owned[path] = std::move(tex);
+    return raw;
+}
+
+Object* AssetDatabase::Resolve(const std::string& token, LoadError& err) {
+    const size_t hash = token.find('#');
+    std::string path;
+    if (!Normalize(token.substr(0, hash), path, err)) return nullptr;
+    if (auto it = owned.find(path); it != owned.end()) return it->second.get();
+    if (path.ends_with(".png")) return LoadTexture(path, err);
+    if (auto it = prefabs.find(path); it == prefabs.end() || !it->second) {
+        Json doc;
+        if (!ReadAsset(path, doc, err)) return nullptr;
+        if (doc.is_object() && doc.contains("objects")) {
+            if (BuildPrefab(path, doc, err) == nullptr) return nullptr;
+        } else {
+            return BuildData(path, doc, err);
+        }
+    }
+    SceneObject* at = prefabs[path].Get();
+    if (hash == std::string::npos) return at;
+    const std::string inner = token.substr(hash + 1);
+    size_t start = 0;
+    while (at != nullptr && start <= inner.size()) {
+        size_t end = inner.find('/', start);
+        if (end == std::string::npos) end = inner.size();
+        Transform* t = at->GetTransform().Find(inner.substr(start, end - start));
+        at = t != nullptr ? &t->GetSceneObject() : nullptr;
+        start = end + 1;
+    }
+    if (at == nullptr) err = {"", "", "", fmt::format("the prefab '{}' has no object '{}'", path, inner)};
+    return at;
+}
+
+bool AssetDatabase::Add(const std::string& rawPath, std::unique_ptr<Object> asset) {
+    std::string path;
+    LoadError err;
+    if (!asset || !Normalize(rawPath, path, err) || owned.count(path) != 0 || prefabs.count(path) != 0)
+        return false;
+    paths[asset.get()] = path;
+    owned[path] = std::move(asset);
+    return true;
+}
+
+std::string AssetDatabase::PathOf(const Object* o) const {
+    if (o == nullptr) return "";
+    if (auto it = paths.find(o); it != paths.end()) return it->second;  // owned assets live as long as we do
+    const auto* so = dynamic_cast<const SceneObject*>(o);
+    if (so == nullptr) {
+        if (const auto* c = dynamic_cast<const Component*>(o)) so = &c->GetSceneObject();
+    }
+    if (so == nullptr || so->GetScene() != templates.get()) return "";
+    std::string inner;
+    const Transform* t = &so->GetTransform();
+    for (; t->Parent() != nullptr; t = t->Parent()) {
+        inner = inner.empty() ? t->GetSceneObject().GetName() : t->GetSceneObject().GetName() + "/" + inner;
+    }
+    auto it = templatePaths.find(&t->GetSceneObject());
+    if (it == templatePaths.end()) return "";
+    return inner.empty() ? it->second : it->second + "#" + inner;
+}
+
+bool AssetDatabase::IsTemplate(const SceneObject& o) const {
+    return o.GetScene() == templates.get();
+}
+
+bool AssetDatabase::StoredActive(const SceneObject& templateRoot) const {
+    auto it = storedActive.find(&templateRoot);
+    return it != storedActive.end() ? it->second : templateRoot.ActiveSelf();
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Prefab templates, data assets and textures by path under the assets folder. Each path loads once and then
+// always yields the same object, so identity-keyed lookups (pools) work. Owned by the SceneManager.
+// Templates live switched off in a hidden scene that never ticks and that no search looks into.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/object/data_asset.h"
+#include "platform/object/ref.h"
+#include "platform/scene/json_fields.h"
+#include "platform/scene/load_error.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Texture;
+
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::string rootDir);
+    ~AssetDatabase();
+
+    const std::string& RootDir() const { return root; }
+    void SetRootDir(std::string dir) { root = std::move(dir); }
+    // `path` under the assets folder as a file-system path.
+    std::string FullPath(const std::string& path) const;
+
+    // The template root of the prefab file at `path`; nullptr with `err` set. A missing file leaves
+    // err.file empty (the referring file names the spot); a broken one names itself.
+    SceneObject* LoadPrefab(const std::string& path, LoadError& err);
+    DataAsset* LoadData(const std::string& path, LoadError& err);
+    template <typename T>
+    T* LoadData(const std::string& path) {
+        LoadError err;
+        return dynamic_cast<T*>(LoadData(path, err));
+    }
+    Texture* LoadTexture(const std::string& path, LoadError& err);
+    // What "@path" names in a file: an asset added in code, a PNG texture, a prefab (or an object inside
+    // one: "prefabs/turret.json#Barrel/Tip") or a data asset.
+    Object* Resolve(const std::string& token, LoadError& err);
+
+    // An asset made in code (a procedural sprite, say) under `path`; the database owns it. False when taken.
+    bool Add(const std::string& path, std::unique_ptr<Object> asset);
+    // The "@" path that names `o` (templates and their parts included), empty when `o` is no asset.
+    std::string PathOf(const Object* o) const;
+    bool IsTemplate(const SceneObject& o) const;
+    // Templates are kept switched off; this is the active flag their file gave the root.
+    bool StoredActive(const SceneObject& templateRoot) const;
+    Scene* TemplateScene() const { return templates.get(); }
+
+private:
+    static bool Normalize(const std::string& path, std::string& out, LoadError& err);
+    bool ReadAsset(const std::string& path, Json& doc, LoadError& err);
+    DataAsset* BuildData(const std::string& path, const Json& doc, LoadError& err);
+    bool ReadDataFields(DataAsset& asset, const std::string& path, const std::string& type, const Json& doc,
+                        LoadError& err);
+    SceneObject* BuildPrefab(const std::string& path, const Json& doc, LoadError& err);
+
+    std::string root;
+    std::unique_ptr<Scene> templates;
+    std::unordered_map<std::string, Ref<SceneObject>> prefabs;
+    std::unordered_map<std::string, std::unique_ptr<Object>> owned;
+    std::unordered_map<const Object*, std::string> paths;          // owned assets
+    std::unordered_map<const Object*, std::string> templatePaths;  // template roots
+    std::unordered_map<const Object*, bool> storedActive;
+    std::unordered_set<std::string> loading;  // prefabs being built, to refuse one that holds itself
+};
+
+}  // namespace engine

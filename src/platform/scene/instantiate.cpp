@@ -1,0 +1,91 @@
+#include "platform/scene/instantiate.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine.h"
+#include "platform/object/scene_object.h"
+#include "platform/object/world.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/scene_dump.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/log.h"
+
+namespace engine {
+
+SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err) {
+    SceneManager& scenes = Engine::Current().Scenes();
+    AssetDatabase& assets = scenes.Assets();
+    if (scene == nullptr)
+        scene = parent != nullptr ? parent->GetSceneObject().GetScene() : scenes.GetActiveScene();
+    auto& source = const_cast<SceneObject&>(original);  // writing reads fields only
+    std::vector<Object*> external;
+    TreeWriteOptions options;
+    options.external = &external;
+    if (assets.IsTemplate(original) && original.GetTransform().Parent() == nullptr) {
+        options.rootActive = assets.StoredActive(original);
+    }
+    const Json doc = WriteTree({&source}, options);
+    std::vector<SceneObject*> roots;
+    const std::string label = fmt::format("(copy of {})", original.GetName());
+    if (!SceneLoader::Build(doc, label, {.scene = scene, .parent = parent, .external = &external}, roots,
+                            err))
+        return nullptr;
+    return roots.empty() ? nullptr : roots.front();
+}
+
+// Builds the copy inside one deferred batch, places it, then lets the batch end: the hooks run last.
+static SceneObject* MakeCopy(const SceneObject* original, Transform* parent, const Vector3* position,
+                             const Quaternion* rotation) {
+    if (!IsAlive(original)) {
+        Log::Error("Instantiate: the object to copy is none or destroyed");
+        return nullptr;
+    }
+    World& world = Engine::Current().GetWorld();
+    world.BeginDeferred();
+    LoadError err;
+    SceneObject* copy = CloneTree(*original, parent, nullptr, err);
+    if (copy != nullptr) {
+        copy->SetName(original->GetName() + "(Clone)");
+        if (position != nullptr) copy->GetTransform().SetPosition(*position);
+        if (rotation != nullptr) copy->GetTransform().SetRotation(*rotation);
+    }
+    world.EndDeferred();
+    if (copy == nullptr) Log::Error("Instantiate: " + err.ToString());
+    return copy;
+}
+
+SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
+    return MakeCopy(original, parent, nullptr, nullptr);
+}
+
+SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent) {
+    return MakeCopy(original, parent, &position, &rotation);
+}
+
+namespace detail {
+
+SceneObject& OwnerOf(const Component& c) {
+    return c.GetSceneObject();
+}
+
+Component* MatchingComponent(const Component& original, SceneObject& copy) {
+    // Clones skip destroyed (and unregistered) components, so count only the ones that were copied.
+    const SceneObject& source = original.GetSceneObject();
+    const std::string type = original.GetTypeName();
+    int nth = 0;
+    for (const auto& c : source.Components()) {
+        if (c.get() == &original) break;
+        if (!c->IsDestroyed() && c->GetTypeName() == type) ++nth;
+    }
+    for (const auto& c : copy.Components()) {
+        if (c->IsDestroyed() || c->GetTypeName() != type) continue;
+        if (nth-- == 0) return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace detail
+
+}  // namespace engine

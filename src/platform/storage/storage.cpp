@@ -1,0 +1,160 @@
+#include "platform/storage/storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/storage/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Storage::Storage(std::string dir) : directory(std::move(dir)) {
+    if (directory.empty()) return;
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    filePath = (fs::path(directory) / kFileName).string();
+    Load();
+}
+
+Storage::~Storage() { SaveNow(); }
+
+Storage& Storage::Get() { return Engine::Current().GetStorage(); }
+
+void Storage::Load() {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) return;  // first run
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        in.close();
+        const std::string aside = filePath + ".unreadable";
+        std::error_code ec;
+        fs::rename(filePath, aside, ec);
+        Log::Error("Stored data in " + filePath + " is unreadable; moved to " + aside + ", starting empty");
+        return;
+    }
+    for (const auto& [key, v] : doc.items()) {
+        if (v.is_number_integer()) values[key] = static_cast<int>(v.get<long long>());
+        else if (v.is_number()) values[key] = v.get<float>();
+        else if (v.is_string()) values[key] = v.get<std::string>();
+        else Log::Warning("Stored key " + key + " has an unsupported value; ignored");
+    }
+}
+
+int Storage::GetInt(const std::string& key, int fallback) const {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    return fallback;
+}
+
+float Storage::GetFloat(const std::string& key, float fallback) const {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return fallback;
+}
+
+std::string Storage::GetString(const std::string& key, const std::string& fallback) const {
+    auto it = values.find(key);
+    if (it == values.end()) return fallback;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return fallback;
+}
+
+void Storage::Set(const std::string& key, Value v) {
+    auto it = values.find(key);
+    if (it != values.end() && it->second == v) return;
+    values[key] = std::move(v);
+    dirty = true;
+}
+
+void Storage::SetInt(const std::string& key, int value) { Set(key, value); }
+void Storage::SetFloat(const std::string& key, float value) { Set(key, value); }
+void Storage::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+bool Storage::HasKey(const std::string& key) const { return values.count(key) != 0; }
+
+void Storage::DeleteKey(const std::string& key) {
+    if (values.erase(key) != 0) dirty = true;
+}
+
+void Storage::DeleteAll() {
+    if (values.empty()) return;
+    values.clear();
+    dirty = true;
+}
+
+static bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::string dir = fs::path(path).parent_path().string();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void Storage::SaveNow() {
+    if (!dirty) return;
+    if (filePath.empty()) {
+        dirty = false;
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, v] : values) {
+        std::visit([&](const auto& x) { doc[key] = x; }, v);
+    }
+    std::string error;
+    lastWriteOk = WriteFileAtomically(filePath, doc.dump(), error);
+    if (lastWriteOk) {
+        ++writes;
+        dirty = false;
+        reportedFailure = false;
+    } else {
+        // Keep the values and the dirty flag: the next flush tries again. Report once per failure spell.
+        if (!reportedFailure) Log::Error("Cannot write " + filePath + ": " + error + "; keeping data in memory");
+        reportedFailure = true;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,458 @@
+#include "platform/tween/tween_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine.h"
+#include "platform/storage/log.h"
+
+namespace engine {
+
+using namespace tween_detail;
+
+namespace {
+uint32_t nextSerial = 1;
+
+bool IsLive(State s) {
+    return s == State::Pending || s == State::Running || s == State::Completed;
+}
+}  // namespace
+
+// While any operation that runs callbacks is on the stack, killed slots wait in `dead`: a callback may kill
+// the very tween whose code is running, and its slot must not be reused under it.
+struct TweenManager::Busy {
+    TweenManager& m;
+    explicit Busy(TweenManager& manager) : m(manager) { ++m.busy; }
+    ~Busy() {
+        if (--m.busy == 0) m.ReleaseDead();
+    }
+};
+
+TweenManager::TweenManager(Engine& owner) : engine(owner), serial(nextSerial++) {}
+
+TweenManager::~TweenManager() {
+    // Teardown runs no callbacks: the objects they would touch are already gone.
+    for (int32_t i = 0; i < slotCount; ++i) {
+        Node(i).setter.Reset();
+        Cold(i).getter.Reset();
+    }
+}
+
+TweenManager& TweenManager::Get() {
+    return Engine::Current().Tweens();
+}
+
+void TweenManager::Grow() {
+    hot.emplace_back(new TweenNode[kChunkSize]);
+    cold.emplace_back(new TweenCold[kChunkSize]);
+    int32_t first = slotCount;
+    slotCount += kChunkSize;
+    // Lowest index on top, so new tweens fill the pool in order and the update walks memory forwards.
+    for (int32_t i = slotCount - 1; i >= first; --i)
+        freeSlots.push_back(i);
+}
+
+int32_t TweenManager::Allocate(uint16_t flags) {
+    if (freeSlots.empty()) Grow();
+    int32_t i = freeSlots.back();
+    freeSlots.pop_back();
+    TweenNode& n = Node(i);
+    n.state = State::Pending;
+    n.flags = flags | kAutoKill;
+    pending.push_back({i, n.generation});
+    ++live;
+    return i;
+}
+
+void TweenManager::Release(int32_t i) {
+    TweenNode& n = Node(i);
+    TweenCold& c = Cold(i);
+    n.setter.Reset();
+    uint32_t generation = n.generation + 1;
+    n = TweenNode{};
+    n.generation = generation;
+    c.getter.Reset();
+    c.lifeHold.reset();
+    c.key = nullptr;
+    c.startup = nullptr;
+    c.onStart = nullptr;
+    c.onUpdate = nullptr;
+    c.onStepComplete = nullptr;
+    c.onComplete = nullptr;
+    c.onKill = nullptr;
+    c.children.clear();  // capacity stays for the next tween in this slot
+    c.shakeOffsets.clear();
+    c.lastAppendStart = 0;
+    c.valueKind = 0;
+    freeSlots.push_back(i);
+}
+
+void TweenManager::ReleaseDead() {
+    for (int32_t i : dead)
+        Release(i);
+    dead.clear();
+}
+
+int32_t TweenManager::Resolve(int32_t index, uint32_t generation) {
+    if (index < 0 || index >= slotCount) return -1;
+    const TweenNode& n = Node(index);
+    return (n.generation == generation && IsLive(n.state)) ? index : -1;
+}
+
+bool TweenManager::Alive(int32_t index, uint32_t generation) {
+    return Resolve(index, generation) >= 0;
+}
+
+bool TweenManager::TargetLost(int32_t index) {
+    const TweenNode& n = Node(index);
+    return n.life != nullptr && n.life->target == nullptr;
+}
+
+double TweenManager::Position(const TweenNode& n) const {
+    return double(n.delay) + double(n.loopIndex) * n.duration + n.loopTime;
+}
+
+double TweenManager::Total(const TweenNode& n) const {
+    if (n.duration <= 0) return n.delay;
+    if (n.loops < 0) return std::numeric_limits<double>::infinity();
+    return double(n.delay) + double(n.duration) * std::max(n.loops, 1);
+}
+
+float TweenManager::TotalDuration(int32_t index) {
+    return static_cast<float>(Total(Node(index)));
+}
+
+bool TweenManager::Fire(int32_t index, uint32_t generation, std::function<void()> TweenCold::*slot) {
+    TweenCold& c = Cold(index);
+    if (c.*slot) {
+        // Moved out while it runs: the callback may replace itself or kill its tween.
+        std::function<void()> fn = std::move(c.*slot);
+        c.*slot = nullptr;
+        fn();
+        if (Node(index).generation == generation && !(c.*slot)) c.*slot = std::move(fn);
+    }
+    return Alive(index, generation);
+}
+
+void TweenManager::PromotePending() {
+    for (const Entry& e : pending) {
+        TweenNode& n = Node(e.index);
+        if (n.generation != e.generation || n.state != State::Pending) continue;
+        n.state = State::Running;
+        if (n.parent < 0) active.push_back(e);
+    }
+    pending.clear();
+}
+
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+    Busy guard(*this);
+    PromotePending();
+    size_t kept = 0;
+    for (size_t i = 0; i < active.size(); ++i) {
+        const Entry e = active[i];
+        TweenNode& n = Node(e.index);
+        if (n.generation != e.generation || n.state != State::Running) continue;
+        const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
+        const float lt = n.loopTime + dt;
+        // The common case: a started tween inside its current cycle, target alive.
+        if ((n.flags & (kSequence | kStarted)) == kStarted && lt < n.duration &&
+            (n.life == nullptr || n.life->target != nullptr)) {
+            n.loopTime = lt;
+            float f = lt * n.invDuration;
+            if (n.flags & kBackward) f = 1.0f - f;
+            n.apply(n, Cold(e.index), n.loopBase + EvaluateEase(n.ease, f));
+            if (n.flags & kHasOnUpdate) Fire(e.index, e.generation, &TweenCold::onUpdate);
+        } else {
+            StepSlow(e.index, dt);
+        }
+        if (n.generation == e.generation && n.state == State::Running) active[kept++] = e;
+    }
+    active.resize(kept);
+}
+
+void TweenManager::StepSlow(int32_t index, float dt) {
+    TweenNode& n = Node(index);
+    const uint32_t generation = n.generation;
+    if (TargetLost(index)) {
+        Kill(index, false);
+        return;
+    }
+    if (!Goto(index, Position(n) + dt, true)) return;
+    if (!(n.flags & kCompleteFired)) return;
+    if (n.flags & kAutoKill)
+        Kill(index, false);
+    else if (Alive(index, generation))
+        n.state = State::Completed;
+}
+
+void TweenManager::Startup(int32_t index) {
+    TweenNode& n = Node(index);
+    n.flags |= kStarted;
+    TweenCold& c = Cold(index);
+    if (c.startup) c.startup(n, c);
+}
+
+void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
+    TweenNode& n = Node(index);
+    n.loopIndex = k;
+    n.loopTime = f * n.duration;
+    const bool backward = n.loopType == LoopType::Yoyo && (k & 1);
+    if (backward)
+        n.flags |= kBackward;
+    else
+        n.flags &= ~kBackward;
+    n.loopBase = n.loopType == LoopType::Incremental ? static_cast<float>(k) : 0.0f;
+    const float eased = EvaluateEase(n.ease, backward ? 1.0f - f : f);
+    if (n.flags & kSequence) {
+        GotoChildren(index, eased * n.duration, forward && !backward);
+    } else if (n.apply != nullptr && !TargetLost(index)) {
+        n.apply(n, Cold(index), n.loopBase + eased);
+    }
+}
+
+bool TweenManager::Goto(int32_t index, double pos, bool forward) {
+    TweenNode& n = Node(index);
+    const uint32_t generation = n.generation;
+    const double total = Total(n);
+    pos = std::clamp(pos, 0.0, total);
+    if (pos < n.delay) {
+        if (n.flags & kStarted) Rewind(index);
+        n.loopTime = static_cast<float>(pos - n.delay);
+        return true;
+    }
+    if (!(n.flags & kStarted)) {
+        Startup(index);
+        if (forward && !Fire(index, generation, &TweenCold::onStart)) return false;
+    }
+    const bool done = pos >= total;
+    int k = 0;
+    float f = 1.0f;
+    if (done) {
+        k = std::max(n.loops, 1) - 1;
+    } else {
+        const double local = pos - n.delay;
+        k = static_cast<int>(std::floor(local / n.duration));
+        f = std::clamp(static_cast<float>((local - double(k) * n.duration) * n.invDuration), 0.0f, 1.0f);
+    }
+    if (forward) {
+        // Every cycle passed on the way ends properly: its end value, its step callback.
+        for (int j = n.loopIndex; j < k; ++j) {
+            ApplyCycle(index, j, 1.0f, true);
+            if (!Fire(index, generation, &TweenCold::onStepComplete)) return false;
+            if (n.loopType == LoopType::Restart) {
+                if (n.flags & kSequence) RewindChildren(index);
+                n.lastT = 0;
+            }
+        }
+    }
+    ApplyCycle(index, k, f, forward);
+    if (!Fire(index, generation, &TweenCold::onUpdate)) return false;
+    if (!done) {
+        n.flags &= ~kCompleteFired;
+        return true;
+    }
+    if (forward && !(n.flags & kCompleteFired)) {
+        n.flags |= kCompleteFired;
+        if (!Fire(index, generation, &TweenCold::onStepComplete)) return false;
+        if (!Fire(index, generation, &TweenCold::onComplete)) return false;
+    }
+    return true;
+}
+
+bool TweenManager::GotoChildren(int32_t index, float cycleTime, bool forward) {
+    const uint32_t generation = Node(index).generation;
+    const size_t count = Cold(index).children.size();
+    for (size_t step = 0; step < count; ++step) {
+        if (!Alive(index, generation)) return false;
+        const Child child = Cold(index).children[forward ? step : count - 1 - step];
+        if (Resolve(child.index, child.generation) < 0 || TargetLost(child.index)) continue;
+        TweenNode& c = Node(child.index);
+        const double childTotal = Total(c);
+        const double pos = std::clamp(double(cycleTime) - child.start, 0.0, childTotal);
+        // Children before their turn wait (or go back to their start once); finished ones must not keep
+        // writing over later items on the same value.
+        if (cycleTime < child.start) {
+            if (!(c.flags & kStarted) || Position(c) <= 0) continue;
+        } else if (pos >= childTotal && (c.flags & kCompleteFired)) {
+            continue;
+        }
+        Goto(child.index, pos, forward);
+    }
+    return Alive(index, generation);
+}
+
+void TweenManager::RewindChildren(int32_t index) {
+    const size_t count = Cold(index).children.size();
+    for (size_t step = 0; step < count; ++step) {
+        const Child child = Cold(index).children[count - 1 - step];
+        if (Resolve(child.index, child.generation) >= 0) Rewind(child.index);
+    }
+}
+
+void TweenManager::Rewind(int32_t index) {
+    TweenNode& n = Node(index);
+    if (n.flags & kStarted) {
+        if (n.flags & kSequence) {
+            RewindChildren(index);
+        } else if (n.flags & kBlendable) {
+            n.lastT = 0;  // what a blendable tween added stays added
+        } else if (!TargetLost(index) && n.apply != nullptr) {
+            n.apply(n, Cold(index), 0.0f);
+        }
+    }
+    n.loopIndex = 0;
+    n.loopTime = -n.delay;
+    n.flags &= ~(kCompleteFired | kBackward);
+    n.loopBase = 0;
+}
+
+void TweenManager::Complete(int32_t index) {
+    Busy guard(*this);
+    TweenNode& n = Node(index);
+    const uint32_t generation = n.generation;
+    if (n.parent >= 0 || (n.state != State::Pending && n.state != State::Running)) return;
+    if (TargetLost(index)) {
+        Kill(index, false);
+        return;
+    }
+    // An endless tween completes the cycle it is in; it never hangs and never stays running.
+    if (n.loops < 0) n.loops = n.loopIndex + 1;
+    if (!Goto(index, Total(n), true)) return;
+    if (n.flags & kAutoKill)
+        Kill(index, false);
+    else if (Alive(index, generation))
+        n.state = State::Completed;
+}
+
+void TweenManager::Kill(int32_t index, bool complete) {
+    Busy guard(*this);
+    TweenNode& n = Node(index);
+    const uint32_t generation = n.generation;
+    if (n.parent >= 0 || !IsLive(n.state)) return;
+    if (complete) {
+        Complete(index);
+        if (!Alive(index, generation)) return;
+    }
+    KillNode(index);
+}
+
+void TweenManager::KillNode(int32_t index) {
+    TweenNode& n = Node(index);
+    if (!IsLive(n.state)) return;
+    n.state = State::Killed;
+    --live;
+    const size_t count = Cold(index).children.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Child child = Cold(index).children[i];
+        if (Resolve(child.index, child.generation) >= 0) KillNode(child.index);
+    }
+    dead.push_back(index);
+    Fire(index, n.generation, &TweenCold::onKill);
+}
+
+bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
+    TweenNode& s = Node(sequence);
+    TweenNode& c = Node(child);
+    if (!(s.flags & kSequence) || s.state != State::Pending || (s.flags & kStarted)) {
+        Log::Warning("Tween: a sequence takes new items only before its first update");
+        return false;
+    }
+    for (int32_t p = sequence; p >= 0; p = Node(p).parent) {
+        if (p == child) return false;  // a sequence cannot hold itself
+    }
+    if (c.parent >= 0 || c.state != State::Pending || (c.flags & kStarted)) {
+        Log::Warning("Tween: only a fresh tween (not started, in no sequence) can join a sequence");
+        return false;
+    }
+    c.parent = sequence;
+    c.state = State::Running;
+    if (c.loops < 0) c.loops = 1;  // inside a sequence an endless tween plays once
+    Cold(sequence).children.push_back({child, c.generation, start});
+    Cold(sequence).lastAppendStart = start;
+    s.duration = std::max(s.duration, start + TotalDuration(child));
+    s.invDuration = s.duration > 0 ? 1.0f / s.duration : 0.0f;
+    return true;
+}
+
+void TweenManager::SetTarget(int32_t index, const Object* object) {
+    TweenCold& c = Cold(index);
+    c.lifeHold = object ? object->GetLiveness() : nullptr;
+    c.key = object;
+    Node(index).life = c.lifeHold.get();
+}
+
+void TweenManager::SetTarget(int32_t index, const void* key) {
+    TweenCold& c = Cold(index);
+    c.lifeHold.reset();
+    c.key = key;
+    Node(index).life = nullptr;
+}
+
+template <typename Match>
+int TweenManager::KillMatching(Match match, bool complete) {
+    Busy guard(*this);
+    // A snapshot: tweens that callbacks start on the way are not touched.
+    std::vector<Entry> targets;
+    for (int32_t i = 0; i < slotCount; ++i) {
+        const TweenNode& n = Node(i);
+        if (IsLive(n.state) && n.parent < 0 && match(i)) targets.push_back({i, n.generation});
+    }
+    for (const Entry& e : targets) {
+        if (Alive(e.index, e.generation)) Kill(e.index, complete);
+    }
+    return static_cast<int>(targets.size());
+}
+
+void TweenManager::CompleteAll() {
+    Busy guard(*this);
+    std::vector<Entry> targets;
+    for (int32_t i = 0; i < slotCount; ++i) {
+        const TweenNode& n = Node(i);
+        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0)
+            targets.push_back({i, n.generation});
+    }
+    for (const Entry& e : targets) {
+        if (Alive(e.index, e.generation)) Complete(e.index);
+    }
+}
+
+void TweenManager::KillAll(bool complete) {
+    KillMatching([](int32_t) { return true; }, complete);
+}
+
+int TweenManager::Kill(const Object* object, bool complete) {
+    if (object == nullptr) return 0;
+    const Liveness* life = object->GetLiveness().get();
+    return KillMatching([&](int32_t i) { return Cold(i).lifeHold.get() == life; }, complete);
+}
+
+int TweenManager::Kill(const void* key, bool complete) {
+    if (key == nullptr) return 0;
+    return KillMatching([&](int32_t i) { return !Cold(i).lifeHold && Cold(i).key == key; }, complete);
+}
+
+bool TweenManager::IsTweening(const Object* object) {
+    if (object == nullptr) return false;
+    const Liveness* life = object->GetLiveness().get();
+    for (int32_t i = 0; i < slotCount; ++i) {
+        const TweenNode& n = Node(i);
+        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 &&
+            Cold(i).lifeHold.get() == life)
+            return true;
+    }
+    return false;
+}
+
+bool TweenManager::IsTweening(const void* key) {
+    if (key == nullptr) return false;
+    for (int32_t i = 0; i < slotCount; ++i) {
+        const TweenNode& n = Node(i);
+        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 && !Cold(i).lifeHold &&
+            Cold(i).key == key)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// Owns and steps every tween and sequence once per frame, after the routines. Tweens live in a pool of
+// fixed slots (never moved, reused after death), so running tweens allocate nothing per frame.
+// Game code reaches it through the static operations and handles of tween.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/tween/tween_node.h"
+
+namespace engine {
+
+class Engine;
+
+class TweenManager {
+public:
+    explicit TweenManager(Engine& engine);
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // The current engine's manager.
+    static TweenManager& Get();
+
+    // Starts the tweens made since the last update, then advances every running top-level tween by the
+    // scaled or unscaled frame time it asked for.
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    // Unique per manager ever made, so a handle from an earlier engine never reaches this one.
+    uint32_t Serial() const { return serial; }
+
+    // --- used by the handles of tween.h ---
+    int32_t Allocate(uint16_t flags);
+    tween_detail::TweenNode& Node(int32_t i) { return hot[i >> kChunkShift][i & kChunkMask]; }
+    tween_detail::TweenCold& Cold(int32_t i) { return cold[i >> kChunkShift][i & kChunkMask]; }
+    // The slot index when (index, generation) still names a live tween or sequence, else -1.
+    int32_t Resolve(int32_t index, uint32_t generation);
+    // Runs the completion (jumping to the end values), then kills unless auto-kill is off.
+    void Complete(int32_t index);
+    void Kill(int32_t index, bool complete);
+    // Moves a fresh tween into a sequence at `start` seconds of the sequence's cycle. False when refused.
+    bool AddChild(int32_t sequence, int32_t child, float start);
+    float TotalDuration(int32_t index);
+    void SetTarget(int32_t index, const Object* object);
+    void SetTarget(int32_t index, const void* key);
+
+    void CompleteAll();
+    void KillAll(bool complete);
+    // Top-level tweens and sequences whose target is `object` (same object, not merely same address).
+    int Kill(const Object* object, bool complete);
+    int Kill(const void* key, bool complete);
+    bool IsTweening(const Object* object);
+    bool IsTweening(const void* key);
+    // Live (not yet killed) tweens and sequences, nested ones included.
+    int TotalLive() const { return live; }
+    // Top-level tweens currently advanced each update (pending ones not counted).
+    int RunningCount() const { return static_cast<int>(active.size()); }
+
+private:
+    static constexpr int kChunkShift = 10;
+    static constexpr int kChunkSize = 1 << kChunkShift;
+    static constexpr int kChunkMask = kChunkSize - 1;
+
+    struct Entry {
+        int32_t index;
+        uint32_t generation;
+    };
+
+    void Grow();
+    void PromotePending();
+    void StepSlow(int32_t index, float dt);
+    // Moves a tween or sequence to `pos` seconds since its start (delay included), firing the callbacks
+    // passed on the way when moving forward. Returns false when the node died during a callback.
+    bool Goto(int32_t index, double pos, bool forward);
+    bool GotoChildren(int32_t index, float cycleTime, bool forward);
+    void Rewind(int32_t index);
+    void Startup(int32_t index);
+    void ApplyCycle(int32_t index, int k, float f, bool forward);
+    void RewindChildren(int32_t index);
+    void KillNode(int32_t index);
+    bool Fire(int32_t index, uint32_t generation, std::function<void()> tween_detail::TweenCold::*slot);
+    bool Alive(int32_t index, uint32_t generation);
+    bool TargetLost(int32_t index);
+    double Position(const tween_detail::TweenNode& n) const;
+    double Total(const tween_detail::TweenNode& n) const;
+    template <typename Match>
+    int KillMatching(Match match, bool complete);
+    void Release(int32_t index);
+    void ReleaseDead();
+    struct Busy;
+
+    [[maybe_unused]] Engine& engine;
+    uint32_t serial;
+    std::vector<std::unique_ptr<tween_detail::TweenNode[]>> hot;
+    std::vector<std::unique_ptr<tween_detail::TweenCold[]>> cold;
+    std::vector<int32_t> freeSlots;
+    std::vector<Entry> active;   // top-level, in start order
+    std::vector<Entry> pending;  // made since the last update
+    std::vector<int32_t> dead;   // killed while callbacks were on the stack; released when they return
+    int32_t slotCount = 0;
+    int live = 0;
+    int busy = 0;
+};
+
+}  // namespace engine

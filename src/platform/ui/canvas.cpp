@@ -1,0 +1,95 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/object/component_registry.h"
+#include "platform/object/scene_object.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+TG_REGISTER_COMPONENT(Canvas);
+TG_REGISTER_COMPONENT(CanvasScaler);
+
+Canvas::Canvas() {
+    if (Engine* e = Engine::TryCurrent()) e->Events().AddCanvas(*this);
+}
+
+Canvas::~Canvas() {
+    if (home != nullptr) home->RemoveCanvas(*this);
+}
+
+Canvas* Canvas::RootCanvas() {
+    Canvas* root = this;
+    for (Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
+        auto* c = t->GetSceneObject().GetComponent<Canvas>();
+        if (c != nullptr && c->IsEnabled()) root = c;
+    }
+    return root;
+}
+
+Canvas* Canvas::SortingCanvas() {
+    for (Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
+        auto* c = t->GetSceneObject().GetComponent<Canvas>();
+        if (c == nullptr || !c->IsEnabled()) continue;
+        if (c->overrideSorting || c->RootCanvas() == c) return c;
+    }
+    return this;
+}
+
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
+
+void Canvas::FitToScreen(int screenWidth, int screenHeight) {
+    RectTransform* rt = GetRectTransform();
+    if (renderMode != RenderMode::ScreenSpaceOverlay || rt == nullptr || !IsRootCanvas()) {
+        scaleFactor = 1;
+        return;
+    }
+    const auto* scaler = GetComponent<CanvasScaler>();
+    scaleFactor = scaler != nullptr ? scaler->ScaleFor(screenWidth, screenHeight) : 1.0f;
+    const Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    rt->SetAnchorMin(Vector2{0});
+    rt->SetAnchorMax(Vector2{0});
+    rt->SetPivot(Vector2{0.5f});
+    rt->SetSizeDelta(screen / scaleFactor);
+    if (rt->LocalScale() != Vector3{scaleFactor, scaleFactor, 1})
+        rt->SetLocalScale({scaleFactor, scaleFactor, 1});
+    if (rt->LocalRotation() != math::kIdentity) rt->SetLocalRotation(math::kIdentity);
+    const Vector3 centre{screen * 0.5f, 0};
+    if (rt->LocalPosition() != centre) rt->SetLocalPosition(centre);
+}
+
+void Canvas::OnEnable() {
+    if (const Engine* e = Engine::TryCurrent()) FitToScreen(e->ScreenWidth(), e->ScreenHeight());
+}
+
+void Canvas::Reflect(FieldVisitor& f) {
+    f.Field("renderMode", renderMode);
+    f.Field("sortingOrder", sortingOrder);
+    f.Field("overrideSorting", overrideSorting);
+    f.Field("worldCamera", worldCamera);
+}
+
+float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
+    float s = scaleFactor;
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
+        referenceResolution.y > 0 && screenWidth > 0 && screenHeight > 0) {
+        const float lw = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+        const float lh = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+        s = std::exp2(lw + (lh - lw) * math::Clamp01(matchWidthOrHeight));
+    }
+    return (std::isfinite(s) && s > 0) ? s : 1.0f;
+}
+
+void CanvasScaler::Reflect(FieldVisitor& f) {
+    f.Field("uiScaleMode", uiScaleMode);
+    f.Field("referenceResolution", referenceResolution);
+    f.Field("matchWidthOrHeight", matchWidthOrHeight);
+    f.Field("scaleFactor", scaleFactor);
+}
+
+}  // namespace engine

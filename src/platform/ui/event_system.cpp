@@ -1,0 +1,248 @@
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/object/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+// Overlay casts start this far in front of the screen so that every element lies ahead of them.
+constexpr float kOverlayCastDepth = 1.0e5f;
+
+template <typename H, typename Fn>
+void Send(SceneObject* o, Fn fn) {
+    if (o == nullptr || o->IsDestroyed()) return;
+    if (H* h = FindHandlerOn<H>(*o)) fn(*h);
+}
+}  // namespace
+
+EventSystem::~EventSystem() {
+    for (Canvas* c : canvases)
+        c->home = nullptr;
+    for (LayoutGroup* g : layoutGroups)
+        g->home = nullptr;
+}
+
+EventSystem& EventSystem::Current() {
+    return Engine::Current().Events();
+}
+
+void EventSystem::AddCanvas(Canvas& c) {
+    c.home = this;
+    c.order = nextCanvasOrder++;
+    canvases.push_back(&c);
+}
+void EventSystem::RemoveCanvas(Canvas& c) {
+    std::erase(canvases, &c);
+    c.home = nullptr;
+}
+void EventSystem::AddLayoutGroup(LayoutGroup& g) {
+    g.home = this;
+    layoutGroups.push_back(&g);
+}
+void EventSystem::RemoveLayoutGroup(LayoutGroup& g) {
+    std::erase(layoutGroups, &g);
+    g.home = nullptr;
+}
+
+static int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent())
+        ++d;
+    return d;
+}
+
+void EventSystem::RefreshLayout() {
+    for (Canvas* c : canvases) {
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled())
+            c->FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
+    }
+    std::vector<LayoutGroup*> live;
+    for (LayoutGroup* g : layoutGroups) {
+        if (!g->IsDestroyed() && g->IsActiveAndEnabled()) live.push_back(g);
+    }
+    // Outer groups first: they size the inner groups that then place their own children.
+    std::stable_sort(live.begin(), live.end(), [](const LayoutGroup* a, const LayoutGroup* b) {
+        return Depth(a->GetTransform()) < Depth(b->GetTransform());
+    });
+    for (LayoutGroup* g : live)
+        g->Rebuild();
+}
+
+std::vector<Canvas*> EventSystem::SortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases) {
+        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        if (c->SortingCanvas() == c) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        const bool ao = a->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+        const bool bo = b->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+        if (ao != bo) return ao;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+        return a->order > b->order;  // made later, drawn later
+    });
+    return out;
+}
+
+bool EventSystem::CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const {
+    Canvas* root = canvas.RootCanvas();
+    if (root->renderMode == RenderMode::ScreenSpaceOverlay) {
+        cast = {{screen, -kOverlayCastDepth}, {0, 0, 1}};
+        return true;
+    }
+    const Camera* cam = root->worldCamera.Get();
+    if (cam == nullptr || !cam->IsActiveAndEnabled()) cam = Camera::Main();
+    if (cam == nullptr) return false;
+    const ScreenRay ray = cam->ScreenPointToRay(screen);
+    cast = {ray.origin, ray.direction};
+    return true;
+}
+
+bool EventSystem::ScreenToLocal(const RectTransform& rt, Vector2 screen, Vector2& local) const {
+    Canvas* canvas = rt.GetSceneObject().GetComponentInParent<Canvas>();
+    Cast cast;
+    if (canvas == nullptr || !CastFor(*canvas, screen, cast)) return false;
+    return rt.RayToLocal(cast.origin, cast.direction, local);
+}
+
+Graphic* EventSystem::RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const {
+    SceneObject& o = t.GetSceneObject();
+    if (o.IsDestroyed() || !o.ActiveInHierarchy()) return nullptr;
+    if (auto* nested = o.GetComponent<Canvas>();
+        nested != nullptr && nested != &root && nested->IsEnabled() && nested->SortingCanvas() == nested) {
+        return nullptr;  // sorted on its own
+    }
+    if (const auto* g = o.GetComponent<CanvasGroup>(); g != nullptr && g->IsEnabled()) {
+        allowed = g->ignoreParentGroups ? g->blocksRaycasts : allowed && g->blocksRaycasts;
+    }
+    const auto& kids = t.Children();
+    for (size_t i = kids.size(); i-- > 0;) {
+        if (Graphic* hit = RaycastTree(*kids[i], root, cast, allowed)) return hit;
+    }
+    if (!allowed) return nullptr;
+    auto* graphic = o.GetComponent<Graphic>();
+    const RectTransform* rt = dynamic_cast<const RectTransform*>(&t);
+    if (graphic == nullptr || rt == nullptr || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) {
+        return nullptr;
+    }
+    Vector2 local;
+    if (!rt->RayToLocal(cast.origin, cast.direction, local)) return nullptr;
+    return rt->Rect().Contains(local) ? graphic : nullptr;
+}
+
+Graphic* EventSystem::Raycast(Vector2 screen) const {
+    for (Canvas* c : SortedCanvases()) {
+        Cast cast;
+        if (!CastFor(*c, screen, cast)) continue;
+        // Groups above a nested canvas still apply to it.
+        const Transform* parent = c->GetTransform().Parent();
+        const bool allowed = parent == nullptr || CanvasGroup::AllowsRaycasts(*parent);
+        if (Graphic* hit = RaycastTree(c->GetTransform(), *c, cast, allowed)) return hit;
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers.find(pointerId);
+    return it != pointers.end() && it->second.data.pointerCurrentRaycast;
+}
+
+void EventSystem::SetSelected(SceneObject* object) {
+    if (selected.Get() == object) return;
+    SceneObject* old = selected.Get();
+    selected = object;
+    Send<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
+    if (selected.Get() == object) Send<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+}
+
+void EventSystem::Process() {
+    RefreshLayout();
+    for (const PointerInput& p : engine.GetInput().FramePointerInputs()) {
+        switch (p.action) {
+            case PointerAction::Down:
+                PointerDown(p.pointerId, p.position);
+                break;
+            case PointerAction::Move:
+                PointerMove(p.pointerId, p.position);
+                break;
+            case PointerAction::Up:
+                PointerUp(p.pointerId, p.position);
+                break;
+        }
+    }
+}
+
+static SceneObject* ObjectOf(Graphic* g) {
+    return g != nullptr ? &g->GetSceneObject() : nullptr;
+}
+
+void EventSystem::PointerDown(int id, Vector2 position) {
+    PointerState& s = pointers[id];
+    s = PointerState{};
+    PointerEventData& e = s.data;
+    e.pointerId = id;
+    e.position = e.pressPosition = position;
+    s.lastDragPosition = position;
+    SceneObject* hit = ObjectOf(Raycast(position));
+    e.pointerCurrentRaycast = hit;
+    SetSelected(FindHandlerObject<ISelectHandler>(hit));
+    // Targets are found before any handler runs, so a handler cannot redirect its own press.
+    SceneObject* down = FindHandlerObject<IPointerDownHandler>(hit);
+    SceneObject* click = FindHandlerObject<IPointerClickHandler>(hit);
+    e.pointerPress = down != nullptr ? down : click;
+    e.pointerDrag = FindHandlerObject<IDragHandler>(hit);
+    s.clickTarget = click;
+    Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+}
+
+void EventSystem::PointerMove(int id, Vector2 position) {
+    auto it = pointers.find(id);
+    if (it == pointers.end()) return;
+    PointerState& s = it->second;
+    PointerEventData& e = s.data;
+    e.position = position;
+    SceneObject* drag = e.pointerDrag.Get();
+    if (drag == nullptr) return;
+    if (!e.dragging && math::Distance(position, e.pressPosition) >= pixelDragThreshold) {
+        e.dragging = true;
+        e.delta = Vector2{0};
+        Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+    }
+    if (!e.dragging || position == s.lastDragPosition) return;
+    e.delta = position - s.lastDragPosition;
+    s.lastDragPosition = position;
+    Send<IDragHandler>(e.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void EventSystem::PointerUp(int id, Vector2 position) {
+    auto it = pointers.find(id);
+    if (it == pointers.end()) return;
+    // Taken out first: a handler may press again with the same id only through Input, next frame.
+    PointerState s = std::move(it->second);
+    pointers.erase(it);
+    PointerEventData& e = s.data;
+    e.position = position;
+    e.delta = Vector2{0};
+    SceneObject* hit = ObjectOf(Raycast(position));
+    e.pointerCurrentRaycast = hit;
+    SceneObject* releaseClick = FindHandlerObject<IPointerClickHandler>(hit);
+    Send<IPointerUpHandler>(FindHandlerObject<IPointerUpHandler>(e.pointerPress.Get()),
+                            [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    SceneObject* click = s.clickTarget.Get();
+    if (click != nullptr && click == releaseClick) {
+        Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    }
+    if (e.dragging) Send<IEndDragHandler>(e.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Turns this frame's pointer input into UI press, release, drag and click events on the front-most
+// touch-receiving graphic, keeps keyboard focus (the selected object), fits overlay canvases to the screen
+// and runs the layout groups. Owned by the Engine; canvases and layout groups register themselves.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+#include "platform/ui/pointer_event_data.h"
+
+namespace engine {
+
+class Engine;
+class Canvas;
+class Graphic;
+class LayoutGroup;
+class RectTransform;
+
+class EventSystem {
+public:
+    explicit EventSystem(Engine& engine) : engine(engine) {}
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    // The current engine's event system.
+    static EventSystem& Current();
+
+    // Frame entry, after Input::BeginFrame: layout, then every pointer change of the frame in feed order.
+    void Process();
+    // Fits overlay canvases to the screen and rebuilds layout groups (also run after the visibility pass).
+    void RefreshLayout();
+
+    // The front-most active raycast-target graphic under a screen point, or nullptr. Canvases of higher
+    // sorting order are in front (overlays in front of world-space canvases); within a canvas, later siblings
+    // and children are in front. Graphics under a canvas group that lets touches through are skipped.
+    Graphic* Raycast(Vector2 screen) const;
+    // A screen point on a rect transform's plane, in its local space; false when it cannot be cast (a
+    // world-space canvas with no camera, or a plane seen edge-on).
+    bool ScreenToLocal(const RectTransform& rt, Vector2 screen, Vector2& local) const;
+    // True while the pointer is down and its press hit a graphic, or, for a pointer not down, never.
+    bool IsPointerOverGameObject(int pointerId) const;
+
+    // Pixels a pointer must move from its press before drags begin.
+    float pixelDragThreshold = 10;
+
+    // The object with keyboard focus; none when nothing is selected.
+    SceneObject* Selected() const { return selected.Get(); }
+    // Moves the focus: the old object is told it was deselected, then the new one that it was selected.
+    void SetSelected(SceneObject* object);
+
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(Canvas& c);
+    void AddLayoutGroup(LayoutGroup& g);
+    void RemoveLayoutGroup(LayoutGroup& g);
+
+private:
+    struct PointerState {
+        PointerEventData data;
+        Ref<SceneObject> clickTarget;
+        Vector2 lastDragPosition{0};
+    };
+    struct Cast {
+        Vector3 origin;
+        Vector3 direction;
+    };
+    bool CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const;
+    Graphic* RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const;
+    std::vector<Canvas*> SortedCanvases() const;
+    void PointerDown(int id, Vector2 position);
+    void PointerMove(int id, Vector2 position);
+    void PointerUp(int id, Vector2 position);
+
+    Engine& engine;
+    std::vector<Canvas*> canvases;  // creation order
+    std::vector<LayoutGroup*> layoutGroups;
+    std::map<int, PointerState> pointers;
+    Ref<SceneObject> selected;
+    unsigned nextCanvasOrder = 0;
+};
+
+}  // namespace engine

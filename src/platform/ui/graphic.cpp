@@ -1,0 +1,28 @@
+#include "platform/ui/graphic.h"
+
+#include "platform/object/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+Color Graphic::DrawnColor() const {
+    Color c = color * tint;
+    c.a *= CanvasGroup::EffectiveAlpha(GetTransform());
+    return c;
+}
+
+Canvas* Graphic::GetCanvas() const {
+    return GetComponentInParent<Canvas>();
+}
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(&GetTransform());
+}
+
+void Graphic::Reflect(FieldVisitor& f) {
+    f.Field("color", color);
+    f.Field("raycastTarget", raycastTarget);
+}
+
+}  // namespace engine

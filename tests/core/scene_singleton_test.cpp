@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "core/improved_behaviour.h"
+#include "core/scene_singleton.h"
+#include "platform/object/scene_object.h"
+#include "support/engine_fixture.h"
+
+using engine::Log;
+using engine::LogLevel;
+using engine::SceneObject;
+
+class Manager : public SceneSingleton<Manager> {};
+
+namespace Quenfel::Tools {
+class NamespacedManager : public SceneSingleton<NamespacedManager> {};
+}  // namespace Quenfel::Tools
+
+// Reads another manager's Instance from its own creation hook, before that manager's hook has run.
+class EarlyReader : public engine::Behaviour {
+public:
+    Manager* seen = nullptr;
+    void Awake() override { seen = Manager::Instance(); }
+};
+
+// Registered only through the lazy search: its creation hook does not call the base.
+class LazyManager : public SceneSingleton<LazyManager> {
+public:
+    void Awake() override {}
+};
+
+namespace {
+
+const char* kManagerError = "Manager SceneSingleton is null";
+
+TEST_F(EngineTest, SingletonErrorNamesTheFullTypeOnEveryFailedAccess) {
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(Log::Count(kManagerError, LogLevel::Error), 2);
+    EXPECT_EQ(Quenfel::Tools::NamespacedManager::Instance(), nullptr);
+    EXPECT_TRUE(Log::Contains("Quenfel::Tools::NamespacedManager SceneSingleton is null", LogLevel::Error));
+}
+
+TEST_F(EngineTest, SingletonFoundByTheSearchBeforeItsCreationHook) {
+    // The reader is created first in a deferred batch, so its creation hook runs before the manager's.
+    auto& world = game->GetWorld();
+    world.BeginDeferred();
+    auto* reader = SceneObject::Create("reader")->AddComponent<EarlyReader>();
+    auto* manager = SceneObject::Create("manager")->AddComponent<Manager>();
+    world.EndDeferred();
+    EXPECT_EQ(reader->seen, manager);
+    EXPECT_EQ(Manager::Instance(), manager);
+}
+
+TEST_F(EngineTest, InactiveSingletonIsNotFoundUntilItRegistersItself) {
+    auto* holder = SceneObject::Create("holder");
+    holder->SetActive(false);
+    auto* manager = holder->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(Log::Count(kManagerError, LogLevel::Error), 2);
+    holder->SetActive(true);  // creation hook registers it
+    EXPECT_EQ(Manager::Instance(), manager);
+}
+
+TEST_F(EngineTest, FirstRegisteredOfTwoInstancesWins) {
+    auto* first = SceneObject::Create("first")->AddComponent<Manager>();
+    auto* second = SceneObject::Create("second")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), first);
+    EXPECT_TRUE(second->IsActiveAndEnabled());  // the duplicate keeps running
+}
+
+TEST_F(EngineTest, SuccessorTakesOverAfterTheOldInstanceIsDestroyed) {
+    auto* old = SceneObject::Create("level-1 manager");
+    old->AddComponent<Manager>();
+    engine::Destroy(old);
+    auto* successor = SceneObject::Create("level-2 manager")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), successor);
+
+    auto* lazyOld = SceneObject::Create("lazy")->AddComponent<LazyManager>();
+    EXPECT_EQ(LazyManager::Instance(), lazyOld);
+    engine::Destroy(&lazyOld->GetSceneObject());
+    auto* lazyNew = SceneObject::Create("lazy 2")->AddComponent<LazyManager>();
+    EXPECT_EQ(LazyManager::Instance(), lazyNew);  // found by the search, not by its hook
+}
+
+class Companion : public engine::Behaviour {};
+
+class CountingOwner : public ImprovedBehaviour {};
+
+TEST_F(EngineTest, ImprovedBehaviourCachesFoundComponentsAndRetriesMisses) {
+    auto* o = SceneObject::Create("cell");
+    auto* owner = o->AddComponent<CountingOwner>();
+    EXPECT_EQ(owner->GetComponent<Companion>(), nullptr);  // miss: nothing cached
+    auto* companion = o->AddComponent<Companion>();
+    EXPECT_EQ(owner->GetComponent<Companion>(), companion);  // asked again, found
+    // Once cached the entry is never re-validated: a second companion added in front changes nothing.
+    auto* replacement = SceneObject::Create("other")->AddComponent<Companion>();
+    (void)replacement;
+    EXPECT_EQ(owner->GetComponent<Companion>(), companion);
+    EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
+}
+
+}  // namespace

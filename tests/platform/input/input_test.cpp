@@ -1,0 +1,236 @@
+#include "platform/input/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input/input_script.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public EngineTest {
+protected:
+    Input& in() { return game->GetInput(); }
+};
+
+TEST_F(InputTest, PrimaryPointerIsDownHeldAndUpOnTheRightFrames) {
+    in().FeedPointerDown(0, {10, 20});
+    Frame();
+    EXPECT_TRUE(in().GetMouseButtonDown(0));
+    EXPECT_TRUE(in().GetMouseButton(0));
+    EXPECT_FALSE(in().GetMouseButtonUp(0));
+    EXPECT_EQ(in().MousePosition(), Vector2(10, 20));
+
+    in().FeedPointerMove(0, {15, 30});
+    Frame();
+    EXPECT_FALSE(in().GetMouseButtonDown(0));
+    EXPECT_TRUE(in().GetMouseButton(0));
+    EXPECT_EQ(in().MousePosition(), Vector2(15, 30));
+    ASSERT_EQ(in().TouchCount(), 1);
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in().GetTouch(0).deltaPosition, Vector2(5, 10));
+
+    Frame();
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(in().GetTouch(0).deltaPosition, Vector2(0, 0));
+
+    in().FeedPointerUp(0, {16, 31});
+    Frame();
+    EXPECT_TRUE(in().GetMouseButtonUp(0));
+    EXPECT_FALSE(in().GetMouseButton(0));
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in().MousePosition(), Vector2(16, 31));
+
+    Frame();
+    EXPECT_FALSE(in().GetMouseButtonUp(0));
+    EXPECT_EQ(in().TouchCount(), 0);
+    EXPECT_EQ(in().MousePosition(), Vector2(16, 31)) << "the position stays after release";
+}
+
+TEST_F(InputTest, TapWithinOneFrameIsBothDownAndUp) {
+    in().FeedPointerDown(0, {1, 1});
+    in().FeedPointerUp(0, {2, 2});
+    Frame();
+    EXPECT_TRUE(in().GetMouseButtonDown(0));
+    EXPECT_TRUE(in().GetMouseButtonUp(0));
+    EXPECT_FALSE(in().GetMouseButton(0));
+    EXPECT_EQ(in().FramePointerInputs().size(), 2u);
+}
+
+TEST_F(InputTest, FeedsBetweenFramesApplyAtTheNextFrameOnly) {
+    in().FeedPointerDown(0, {1, 1});
+    EXPECT_FALSE(in().GetMouseButton(0));
+    Frame();
+    EXPECT_TRUE(in().GetMouseButton(0));
+}
+
+TEST_F(InputTest, MultiTouchOffIgnoresLaterFingersUntilTheyLift) {
+    in().SetMultiTouchEnabled(false);
+    in().FeedPointerDown(0, {1, 1});
+    in().FeedPointerDown(1, {100, 100});
+    Frame();
+    EXPECT_EQ(in().TouchCount(), 1);
+    EXPECT_EQ(in().FramePointerInputs().size(), 1u);
+
+    // The first finger lifts; the ignored one stays ignored until it lifts too.
+    in().FeedPointerUp(0, {1, 1});
+    in().FeedPointerMove(1, {110, 100});
+    Frame();
+    EXPECT_EQ(in().FramePointerInputs().size(), 1u);
+    in().FeedPointerUp(1, {110, 100});
+    Frame();
+    EXPECT_EQ(in().TouchCount(), 0);
+    EXPECT_TRUE(in().FramePointerInputs().empty());
+    EXPECT_FALSE(in().GetMouseButtonUp(0)) << "the ignored finger's release is not the primary pointer's";
+
+    in().FeedPointerDown(1, {5, 5});
+    Frame();
+    EXPECT_EQ(in().TouchCount(), 1);
+    EXPECT_TRUE(in().GetMouseButtonDown(0));
+}
+
+TEST_F(InputTest, MultiTouchOnTracksEveryFingerAndTheFirstDrivesTheMouse) {
+    in().FeedPointerDown(3, {1, 1});
+    in().FeedPointerDown(7, {50, 50});
+    Frame();
+    ASSERT_EQ(in().TouchCount(), 2);
+    EXPECT_EQ(in().GetTouch(0).fingerId, 3);
+    EXPECT_EQ(in().GetTouch(1).fingerId, 7);
+    in().FeedPointerMove(7, {60, 60});
+    Frame();
+    EXPECT_EQ(in().MousePosition(), Vector2(1, 1)) << "second finger does not move the primary pointer";
+    in().FeedPointerUp(7, {60, 60});
+    Frame();
+    EXPECT_FALSE(in().GetMouseButtonUp(0));
+    EXPECT_TRUE(in().GetMouseButton(0));
+    EXPECT_EQ(in().GetTouch(5).fingerId, 0) << "out of range reads a default touch";
+}
+
+TEST_F(InputTest, MovesAndReleasesOfFingersNotDownAreDropped) {
+    in().FeedPointerMove(0, {5, 5});
+    in().FeedPointerUp(0, {5, 5});
+    Frame();
+    EXPECT_TRUE(in().FramePointerInputs().empty());
+    EXPECT_FALSE(in().GetMouseButtonUp(0));
+    in().FeedPointerDown(0, {1, 1});
+    in().FeedPointerDown(0, {2, 2});
+    Frame();
+    EXPECT_EQ(in().TouchCount(), 1) << "a duplicate press of a finger already down is dropped";
+}
+
+TEST_F(InputTest, KeysAreDownHeldAndUp) {
+    in().FeedKey(KeyCode::UpArrow, true);
+    Frame();
+    EXPECT_TRUE(in().GetKeyDown(KeyCode::UpArrow));
+    EXPECT_TRUE(in().GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(in().AnyKeyDown());
+    in().FeedKey(KeyCode::UpArrow, true);  // key repeat from the front-end
+    Frame();
+    EXPECT_FALSE(in().GetKeyDown(KeyCode::UpArrow));
+    EXPECT_TRUE(in().GetKey(KeyCode::UpArrow));
+    in().FeedKey(KeyCode::UpArrow, false);
+    in().FeedKey(KeyCode::T, true);
+    in().FeedKey(KeyCode::T, false);
+    Frame();
+    EXPECT_TRUE(in().GetKeyUp(KeyCode::UpArrow));
+    EXPECT_FALSE(in().GetKey(KeyCode::UpArrow));
+    EXPECT_TRUE(in().GetKeyDown(KeyCode::T));
+    EXPECT_TRUE(in().GetKeyUp(KeyCode::T));
+    EXPECT_FALSE(in().GetKey(KeyCode::T));
+    Frame();
+    EXPECT_FALSE(in().GetKeyUp(KeyCode::UpArrow));
+    EXPECT_FALSE(in().AnyKeyDown());
+    in().FeedKey(KeyCode::Count, true);
+    Frame();
+    EXPECT_FALSE(in().AnyKeyDown());
+}
+
+TEST_F(InputTest, TypedTextLastsOneFrame) {
+    in().FeedText("12");
+    in().FeedText("3");
+    Frame();
+    EXPECT_EQ(in().InputString(), "123");
+    Frame();
+    EXPECT_EQ(in().InputString(), "");
+}
+
+}  // namespace
+
+namespace {
+
+using InputScriptTest = EngineTest;
+
+TEST_F(InputScriptTest, FeedsStepsOnTheirFramesThroughTheSameCalls) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(R"([
+        // a swipe up, a tap, then the demonstration key
+        {"frame": 6, "swipe": {"from": [540, 400], "to": [540, 1200], "frames": 9}},
+        {"frame": 30, "key_down": "Up"}, {"frame": 31, "key_up": "Up"},
+        {"frame": 3, "key_down": "T"},
+        {"frame": 20, "tap": [100, 100], "pointer": 1}
+    ])",
+                             error))
+        << error;
+    Input& in = game->GetInput();
+    std::vector<std::string> seen;
+    for (int frame = 1; frame <= 40; ++frame) {
+        script.FeedDue(in, frame);
+        Frame();
+        if (in.GetKeyDown(KeyCode::T)) seen.push_back("T@" + std::to_string(frame));
+        if (in.GetMouseButtonDown(0)) seen.push_back("down@" + std::to_string(frame));
+        if (in.GetMouseButtonUp(0)) {
+            seen.push_back("up@" + std::to_string(frame) + " y=" + std::to_string(int(in.MousePosition().y)));
+        }
+        if (in.GetKeyDown(KeyCode::UpArrow)) seen.push_back("Up@" + std::to_string(frame));
+    }
+    // The second finger is the primary pointer while it is the only one down.
+    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15 y=1200", "down@20", "up@21 y=100", "Up@30"}));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(script.LastFrame(), 31);
+}
+
+TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
+    struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"[{\"frame\": 1, \"press\": [1]}]", "step 1: \"press\" needs [x, y]"},
+        {"[{\"frame\": 1, \"tap\": [1, 1]}, {\"frame\": 2, \"key_down\": \"Hyper\"}]", "step 2: unknown key \"Hyper\""},
+        {"[{\"frame\": 1, \"jump\": true}]",
+         "step 1: no action (press, move, release, tap, swipe, key_down, key_up)"},
+        {"[{\"frame\": 0, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
+        {"[{\"frame\": 1.5, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
+        {"[{\"frame\": 1, \"swipe\": {\"from\": [1, 1]}}]",
+         "step 1: \"swipe\" needs \"from\": [x, y] and \"to\": [x, y]"},
+        {"{\"frame\": 1}", "expected a list of steps"},
+        {"[{\"frame\": 1, ", "not valid JSON"},
+    };
+    for (auto c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(c.source, error)) << c.source;
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(script.Steps().empty());
+    }
+    InputScript missing;
+    std::string error;
+    EXPECT_FALSE(missing.Load("/nonexistent/script.json", error));
+    EXPECT_EQ(error, "cannot open /nonexistent/script.json");
+}
+
+TEST(KeyCodeNames, RoundTrip) {
+    for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i) {
+        const auto key = static_cast<KeyCode>(i);
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+    }
+    EXPECT_EQ(KeyCodeFromName("None"), KeyCode::None);
+    EXPECT_STREQ(KeyCodeName(KeyCode::Count), "None");
+}
+
+}  // namespace

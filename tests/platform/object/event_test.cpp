@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/object/event.h"
+#include "platform/object/scene_object.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Listener : public Behaviour {
+public:
+    std::vector<int>* calls = nullptr;
+    int id = 0;
+    void OnValue(int v) { calls->push_back(id * 100 + v); }
+};
+
+TEST_F(EngineTest, EventCallsSubscribersInOrderAndSkipsDestroyedOnes) {
+    std::vector<int> calls;
+    Event<int> e;
+    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
+    auto* b = SceneObject::Create("b")->AddComponent<Listener>();
+    a->calls = b->calls = &calls;
+    a->id = 1;
+    b->id = 2;
+    e.Subscribe(a, &Listener::OnValue);
+    e.Subscribe(b, &Listener::OnValue);
+    e.Raise(5);
+    EXPECT_EQ(calls, (std::vector<int>{105, 205}));
+    Destroy(&a->GetSceneObject());
+    calls.clear();
+    e.Raise(6);
+    EXPECT_EQ(calls, (std::vector<int>{206}));
+}
+
+TEST_F(EngineTest, EventRaiseUsesTheListAsItWasWhenTheRaiseBegan) {
+    Event<> e;
+    std::vector<std::string> calls;
+    EventToken second = 0;
+    e.Subscribe([&] {
+        calls.push_back("first");
+        e.Unsubscribe(second);                             // still called in this raise
+        e.Subscribe([&] { calls.push_back("late"); });  // only from the next raise on
+    });
+    second = e.Subscribe([&] { calls.push_back("second"); });
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    calls.clear();
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+}
+
+TEST_F(EngineTest, UnsubscribingAPairRemovesTheLastMatchOnly) {
+    std::vector<int> calls;
+    Event<int> e;
+    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
+    a->calls = &calls;
+    a->id = 1;
+    e.Subscribe(a, &Listener::OnValue);
+    e.Subscribe(a, &Listener::OnValue);
+    e.Unsubscribe(a, &Listener::OnValue);
+    e.Raise(1);
+    EXPECT_EQ(calls.size(), 1u);
+    e.Unsubscribe(a, &Listener::OnValue);
+    e.Unsubscribe(a, &Listener::OnValue);  // nothing left: no effect
+    e.Raise(1);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(e.Count(), 0);
+}
+
+TEST_F(EngineTest, CallableWithOwnerStopsWhenOwnerIsDestroyed) {
+    Event<> e;
+    int calls = 0;
+    auto* owner = SceneObject::Create("owner");
+    e.Subscribe([&] { ++calls; }, owner);
+    e.Raise();
+    Destroy(owner);
+    e.Raise();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

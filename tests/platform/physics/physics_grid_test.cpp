@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/physics/physics_grid.h"
+
+using namespace engine;
+
+namespace {
+
+using CellKey = std::tuple<int, int, int>;
+
+// The grid beside a plain map of what each cell should list, checked cell by cell.
+struct GridCheck {
+    PhysicsGrid grid{2.0f};
+    std::map<CellKey, std::vector<uint32_t>> expected;
+
+    void Put(uint32_t item, const glm::ivec3& c) {
+        grid.Insert(item, {c, c});
+        expected[{c.x, c.y, c.z}].push_back(item);
+    }
+    void Take(uint32_t item, const glm::ivec3& c) {
+        grid.Remove(item, {c, c});
+        auto& list = expected[{c.x, c.y, c.z}];
+        list.erase(std::find(list.begin(), list.end(), item));
+    }
+    std::vector<uint32_t> Listed(const glm::ivec3& c) const {
+        std::vector<uint32_t> got;
+        grid.VisitCell(c, [&](uint32_t item) { got.push_back(item); });
+        std::sort(got.begin(), got.end());
+        return got;
+    }
+    void ExpectAll() const {
+        for (const auto& [key, items] : expected) {
+            const glm::ivec3 c{std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+            std::vector<uint32_t> want = items;
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(Listed(c), want) << c.x << "," << c.y << "," << c.z;
+        }
+    }
+};
+
+// The grid changes how it stores cells as a scene spreads out and fills in again; what each cell lists
+// must not change with it.
+TEST(PhysicsGridTest, CellsKeepTheirItemsWhileTheStorageChanges) {
+    GridCheck g;
+    // Two far corners: too thin a scene for a flat array over its bounds.
+    g.Put(1, {0, 0, 0});
+    g.Put(2, {300, 0, 300});
+    g.Put(3, {300, 0, 300});
+    g.ExpectAll();
+    EXPECT_TRUE(g.Listed({150, 0, 150}).empty());
+    EXPECT_TRUE(g.Listed({-1, 0, 0}).empty());
+    // Fill a block until the used cells are dense enough again, with more items than a cell keeps inline.
+    uint32_t next = 10;
+    for (int z = 0; z < 120; ++z)
+        for (int x = 0; x < 120; ++x)
+            g.Put(next++, {x, 0, z});
+    for (uint32_t k = 0; k < 6; ++k)
+        g.Put(next++, {5, 0, 7});
+    g.ExpectAll();
+    g.Take(1, {0, 0, 0});
+    g.Take(12, {2, 0, 0});
+    g.Take(3, {300, 0, 300});
+    g.ExpectAll();
+    EXPECT_EQ(g.grid.UsedCells(), (GridRange{{0, 0, 0}, {300, 0, 300}}));
+}
+
+TEST(PhysicsGridTest, FlatArrayGrowsOnEverySideAndAlongEveryAxis) {
+    GridCheck g;
+    const glm::ivec3 cells[] = {{0, 0, 0},  {-7, 0, 0}, {9, 0, 0},    {0, -5, 0}, {0, 4, 0},
+                                {0, 0, -6}, {0, 0, 8},  {-7, -5, -6}, {9, 4, 8},  {3, 1, -2}};
+    uint32_t item = 1;
+    for (const glm::ivec3& c : cells) {
+        g.Put(item++, c);
+        g.ExpectAll();
+    }
+    EXPECT_EQ(g.grid.UsedCells(), (GridRange{{-7, -5, -6}, {9, 4, 8}}));
+}
+
+// A ray walking cells visits those it crosses, nearest first, in either storage.
+TEST(PhysicsGridTest, RayVisitsTheCellsItCrossesInOrder) {
+    for (const bool spread : {false, true}) {
+        PhysicsGrid grid(2.0f);
+        for (int x = 0; x < 6; ++x)
+            grid.Insert(static_cast<uint32_t>(x), {{x, 0, 0}, {x, 0, 0}});
+        if (spread) grid.Insert(99, {{400, 0, 400}, {400, 0, 400}});
+        struct Visitor {
+            std::vector<uint32_t>& seen;
+            void operator()(uint32_t item) const { seen.push_back(item); }
+            float Limit() const { return 1e30f; }
+        };
+        std::vector<uint32_t> seen;
+        // From cell 1 towards +x, boundaries every 2 units starting 1 unit ahead, for 6 units.
+        grid.VisitRay({1, 0, 0}, {1, 0, 0}, {1.0f, 1e30f, 1e30f}, {2.0f, 0, 0}, 6.0f, Visitor{seen});
+        EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3, 4})) << (spread ? "hashed" : "flat");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/object/scene_object.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
+#include "platform/routine/routine.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/storage/log.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Behaviour {};
+
+class RoutineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        object = SceneObject::Create("host");
+        host = object->AddComponent<Host>();
+    }
+    // Frame number (counted from 1) at which each mark was written.
+    void Mark(const std::string& what) {
+        marks.push_back(what + "@" + std::to_string(Time::Get().frameCount));
+    }
+
+    SceneObject* object = nullptr;
+    Host* host = nullptr;
+    std::vector<std::string> marks;
+};
+
+using Marks = std::vector<std::string>;
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartThenOnePerFrameInStartOrder) {
+    auto ticker = [this](std::string name) -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            Mark(name + std::to_string(i));
+            co_await NextFrame();
+        }
+    };
+    StartRoutine(*host, ticker("a"));
+    StartRoutine(*host, ticker("b"));
+    EXPECT_EQ(marks, (Marks{"a0@0", "b0@0"}));
+    Frames(3);
+    EXPECT_EQ(marks, (Marks{"a0@0", "b0@0", "a1@1", "b1@1", "a2@2", "b2@2"}));
+    EXPECT_EQ(game->Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, GameTimeWaitsFreezeAtTimeScaleZeroRealTimeWaitsGoOn) {
+    auto waiter = [this](bool real) -> Routine {
+        if (real)
+            co_await WaitForSecondsRealtime(1);
+        else
+            co_await WaitForSeconds(1);
+        Mark(real ? "real" : "game");
+    };
+    StartRoutine(*host, waiter(false));
+    StartRoutine(*host, waiter(true));
+    Frame(0.25f);
+    Time::Get().timeScale = 0;
+    Frames(3, 0.25f);
+    EXPECT_EQ(marks, (Marks{"real@4"}));
+    Frames(10, 0.25f);
+    EXPECT_EQ(marks, (Marks{"real@4"}));
+    Time::Get().timeScale = 1;
+    Frames(2, 0.25f);
+    EXPECT_EQ(marks, (Marks{"real@4"}));
+    Frame(0.25f);
+    EXPECT_EQ(marks, (Marks{"real@4", "game@17"}));
+}
+
+TEST_F(RoutineTest, WaitCountsFromTheFrameAfterItBeganAndZeroMeansNextFrame) {
+    struct Case {
+        float seconds, frame;
+        int expectedFrame;
+    };
+    for (const Case c : {Case{0, 0.1f, 1}, Case{0.3f, 0.1f, 3}, Case{1, 0.25f, 4}, Case{0.5f, 0.2f, 3}}) {
+        marks.clear();
+        const int start = Time::Get().frameCount;
+        auto r = [&, start](float s) -> Routine {
+            co_await WaitForSeconds(s);
+            marks.push_back(std::to_string(Time::Get().frameCount - start));
+        };
+        StartRoutine(*host, r(c.seconds));
+        for (int i = 0; i < 10 && marks.empty(); ++i)
+            Frame(c.frame);
+        EXPECT_EQ(marks, (Marks{std::to_string(c.expectedFrame)})) << c.seconds << " s at " << c.frame;
+    }
+}
+
+TEST_F(RoutineTest, WaitObjectsAreReusable) {
+    auto r = [this]() -> Routine {
+        const WaitForSeconds halfSecond(0.5f);
+        for (int i = 0; i < 3; ++i) {
+            co_await halfSecond;
+            Mark("tick");
+        }
+    };
+    StartRoutine(*host, r());
+    Frames(6, 0.25f);
+    EXPECT_EQ(marks, (Marks{"tick@2", "tick@4", "tick@6"}));
+}
+
+TEST_F(RoutineTest, AwaitingAnotherRoutineGoesOnInTheFrameItEnds) {
+    RoutineHandle inner;
+    auto waiter = [&]() -> Routine {
+        co_await NextFrame();  // `inner` is started after this one, so it resumes later in the frame
+        co_await inner;
+        Mark("after");
+        co_await inner;  // ended: at once
+        Mark("again");
+    };
+    auto sleeper = [this]() -> Routine {
+        co_await WaitForSeconds(1);
+        Mark("inner");
+    };
+    StartRoutine(*host, waiter());
+    inner = StartRoutine(*host, sleeper());
+    Frames(4, 0.25f);
+    EXPECT_EQ(marks, (Marks{"inner@4", "after@4", "again@4"}));
+}
+
+TEST_F(RoutineTest, AwaitingAStoppedOrEmptyRoutineGoesOn) {
+    auto forever = []() -> Routine {
+        for (;;)
+            co_await NextFrame();
+    };
+    RoutineHandle target = StartRoutine(*host, forever());
+    auto waiter = [&]() -> Routine {
+        co_await RoutineHandle{};
+        Mark("empty");
+        co_await target;
+        Mark("stopped");
+    };
+    StartRoutine(*host, waiter());
+    EXPECT_EQ(marks, (Marks{"empty@0"}));
+    Frame();
+    target.Stop();
+    EXPECT_FALSE(target.IsRunning());
+    Frame();
+    EXPECT_EQ(marks, (Marks{"empty@0", "stopped@2"}));
+}
+
+Routine Countdown(int depth, int& deepest) {
+    deepest = std::max(deepest, depth);
+    if (depth == 0) {
+        co_await NextFrame();
+        co_return;
+    }
+    co_await Countdown(depth - 1, deepest);
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunToTheirEndBeforeTheCallerGoesOnEvenThousandsDeep) {
+    int deepest = 0;
+    auto outer = [&]() -> Routine {
+        co_await Countdown(1000, deepest);
+        Mark("done");
+        co_await Countdown(20000, deepest);
+        Mark("deeper");
+    };
+    RoutineHandle h = StartRoutine(*host, outer());
+    EXPECT_EQ(deepest, 1000);
+    EXPECT_TRUE(marks.empty());
+    Frame();
+    EXPECT_EQ(marks, (Marks{"done@1"}));
+    EXPECT_EQ(deepest, 20000);
+    Frame();
+    EXPECT_EQ(marks, (Marks{"done@1", "deeper@2"}));
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, StopEndsOneRoutineAndReleasesItsFrame) {
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    auto holder = [](std::shared_ptr<int> keep) -> Routine {
+        for (;;) {
+            ++*keep;
+            co_await NextFrame();
+        }
+    };
+    RoutineHandle a = StartRoutine(*host, holder(std::move(alive)));
+    RoutineHandle b = StartRoutine(*host, holder(std::make_shared<int>(0)));
+    Frame();
+    EXPECT_TRUE(a.IsRunning());
+    a.Stop();
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_TRUE(watch.expired());
+    a.Stop();  // ended: nothing
+    EXPECT_TRUE(b.IsRunning());
+    StopAllRoutines(*host);
+    EXPECT_FALSE(b.IsRunning());
+}
+
+TEST_F(RoutineTest, ARoutineMayStopItselfOrSwitchItsHostOff) {
+    RoutineHandle self;
+    auto stopper = [&]() -> Routine {
+        co_await NextFrame();
+        self.Stop();
+        Mark("rest of the step");
+        co_await NextFrame();
+        Mark("never");
+    };
+    self = StartRoutine(*host, stopper());
+    auto switcher = [this]() -> Routine {
+        co_await NextFrame();
+        object->SetActive(false);
+        co_await NextFrame();
+        Mark("never either");
+    };
+    RoutineHandle other = StartRoutine(*host, switcher());
+    Frames(3);
+    EXPECT_EQ(marks, (Marks{"rest of the step@1"}));
+    EXPECT_FALSE(other.IsRunning());
+}
+
+TEST_F(RoutineTest, SwitchingTheObjectOffOrDestroyingItEndsItsRoutinesForGood) {
+    auto forever = [this](std::string name) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            Mark(name);
+        }
+    };
+    SceneObject* child = SceneObject::Create("child", &object->GetTransform());
+    Host* childHost = child->AddComponent<Host>();
+    Host* other = SceneObject::Create("other")->AddComponent<Host>();
+    RoutineHandle onParent = StartRoutine(*host, forever("parent"));
+    RoutineHandle onChild = StartRoutine(*childHost, forever("child"));
+    RoutineHandle onOther = StartRoutine(*other, forever("other"));
+    object->SetActive(false);
+    EXPECT_FALSE(onParent.IsRunning());
+    EXPECT_FALSE(onChild.IsRunning());
+    object->SetActive(true);
+    Frame();
+    EXPECT_EQ(marks, (Marks{"other@1"}));
+    Destroy(&other->GetSceneObject());
+    EXPECT_FALSE(onOther.IsRunning());
+    Frame();
+    EXPECT_EQ(marks, (Marks{"other@1"}));
+}
+
+TEST_F(RoutineTest, DisablingOnlyTheBehaviourKeepsItsRoutinesDestroyingItEndsThem) {
+    auto forever = []() -> Routine {
+        for (;;)
+            co_await NextFrame();
+    };
+    RoutineHandle h = StartRoutine(*host, forever());
+    host->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(h.IsRunning());
+    RoutineHandle second = StartRoutine(*host, forever());
+    EXPECT_TRUE(second.IsRunning());
+    host->SetEnabled(true);
+    Destroy(host);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(second.IsRunning());
+}
+
+TEST_F(RoutineTest, DisabledHostSwitchedOffStillEndsItsRoutines) {
+    auto forever = []() -> Routine {
+        for (;;)
+            co_await NextFrame();
+    };
+    RoutineHandle h = StartRoutine(*host, forever());
+    host->SetEnabled(false);
+    object->SetActive(false);
+    Frame();
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveOrDestroyedHostIsRefusedWithOneWarning) {
+    bool ran = false;
+    auto r = [&]() -> Routine {
+        ran = true;
+        co_return;
+    };
+    object->SetActive(false);
+    RoutineHandle h = StartRoutine(*host, r());
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(ran);
+    int warnings = 0;
+    for (const auto& e : Log::Recent())
+        warnings += e.level == LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    object->SetActive(true);
+    Destroy(host);
+    EXPECT_FALSE(StartRoutine(*host, r()));
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RoutineTest, ARoutineStartedWhileResumingRunsItsFirstStepAtOnceThenFromTheNextFrame) {
+    auto child = [this]() -> Routine {
+        Mark("child first");
+        co_await NextFrame();
+        Mark("child second");
+    };
+    auto parent = [&]() -> Routine {
+        co_await NextFrame();
+        StartRoutine(*host, child());
+        Mark("parent");
+    };
+    StartRoutine(*host, parent());
+    Frames(2);
+    EXPECT_EQ(marks, (Marks{"child first@1", "parent@1", "child second@2"}));
+}
+
+TEST_F(RoutineTest, AnErrorInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
+    auto thrower = [this]() -> Routine {
+        co_await NextFrame();
+        throw std::runtime_error("boom");
+        Mark("never");
+    };
+    auto outer = [&]() -> Routine {
+        co_await thrower();
+        Mark("never either");
+    };
+    auto fine = [this]() -> Routine {
+        co_await NextFrame();
+        Mark("fine");
+    };
+    RoutineHandle h = StartRoutine(*host, outer());
+    StartRoutine(*host, fine());
+    Frame();
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(marks, (Marks{"fine@1"}));
+    EXPECT_TRUE(Log::Contains("Routine ended by an error: boom", LogLevel::Error));
+}
+
+TEST_F(RoutineTest, ASharedRoutineKeepsItsPlaceWhenStoppedAndGoesOnWhenStartedAgain) {
+    auto steps = [this]() -> Routine {
+        for (int i = 0; i < 4; ++i) {
+            Mark("step" + std::to_string(i));
+            co_await WaitForSeconds(10);
+        }
+    };
+    SharedRoutine shared(steps());
+    RoutineHandle first = StartRoutine(*host, shared);
+    Frame();
+    first.Stop();
+    EXPECT_EQ(marks, (Marks{"step0@0"}));
+    RoutineHandle second = StartRoutine(*host, shared);  // continues after the abandoned wait
+    EXPECT_EQ(marks, (Marks{"step0@0", "step1@1"}));
+    // While it is held, another start waits for it to be let go.
+    RoutineHandle third = StartRoutine(*host, shared);
+    Frame();
+    second.Stop();
+    Frame();
+    EXPECT_EQ(marks, (Marks{"step0@0", "step1@1", "step2@3"}));
+    third.Stop();
+    StartRoutine(*host, shared);
+    Frames(40, 0.5f);
+    EXPECT_TRUE(shared.IsFinished());
+    RoutineHandle after = StartRoutine(*host, shared);
+    EXPECT_FALSE(after.IsRunning());
+    EXPECT_EQ(marks.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts a routine from its own first frame that notes the frame it resumes in.
+class FrameNoter : public engine::Behaviour {
+public:
+    int resumedFrame = -1;
+    int timedFrame = -1;
+    void Start() override {
+        engine::StartRoutine(*this, NextFrameThenNote());
+        engine::StartRoutine(*this, ShortWaitThenNote());
+    }
+    engine::Routine NextFrameThenNote() {
+        co_await engine::NextFrame();
+        resumedFrame = engine::Time::Get().frameCount;
+    }
+    engine::Routine ShortWaitThenNote() {
+        co_await engine::WaitForSeconds(0.001f);
+        timedFrame = engine::Time::Get().frameCount;
+    }
+};
+
+TEST_F(EngineTest, WaitsBegunInAFirstFrameHookCountFromTheNextFrame) {
+    auto* noter = engine::SceneObject::Create("noter")->AddComponent<FrameNoter>();
+    Frame();  // frame 1: Start runs, both routines wait
+    EXPECT_EQ(noter->resumedFrame, -1);
+    EXPECT_EQ(noter->timedFrame, -1);
+    Frame();
+    EXPECT_EQ(noter->resumedFrame, 2);
+    EXPECT_EQ(noter->timedFrame, 2);
+}
+
+}  // namespace
