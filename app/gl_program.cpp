@@ -3,11 +3,15 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#include "gl_shader_source.h"
+
 namespace frontend {
 
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+GLuint Compile(GLenum stage, const char* body, std::string& error) {
+    const std::string text = ShaderSource(body);
+    const char* source = text.c_str();
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -29,10 +33,10 @@ GlProgram::~GlProgram() {
     if (program != 0) glDeleteProgram(program);
 }
 
-bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+bool GlProgram::Build(const char* vertexBody, const char* fragmentBody, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
     if (vs == 0) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
     if (fs == 0) {
         glDeleteShader(vs);
         return false;

@@ -16,9 +16,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // False (with the compiler's message in `error`) when a stage does not compile or the program does not
-    // link.
-    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    // Stages are bodies without a #version line (see ShaderSource). False, with the compiler's message in
+    // `error`, when a stage does not compile or the program does not link.
+    bool Build(const char* vertexBody, const char* fragmentBody, std::string& error);
     void Use() const { glUseProgram(program); }
     // -1 for a uniform the program does not have (GL ignores sets to -1).
     GLint Location(const char* name);

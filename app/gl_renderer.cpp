@@ -12,7 +12,7 @@ namespace frontend {
 
 namespace {
 
-const char* kWorldVertex = R"(#version 330 core
+const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -31,7 +31,7 @@ void main() {
 }
 )";
 
-const char* kWorldFragment = R"(#version 330 core
+const char* kWorldFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
