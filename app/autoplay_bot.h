@@ -14,7 +14,7 @@ class Engine;
 class Button;
 }  // namespace engine
 
-class SwipeData;
+struct SwipeData;
 
 namespace frontend {
 

@@ -11,6 +11,7 @@ packages=(
   libtweeny-dev libbullet-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libgl-dev xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

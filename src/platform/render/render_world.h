@@ -18,7 +18,7 @@ class Engine;
 
 class RenderWorld {
 public:
-    explicit RenderWorld(Engine& engine) : engine(engine) {}
+    explicit RenderWorld(Engine& /*owner*/) {}
     ~RenderWorld();
     RenderWorld(const RenderWorld&) = delete;
     RenderWorld& operator=(const RenderWorld&) = delete;
@@ -54,7 +54,6 @@ private:
     };
     void Deliver(const Change& change);
 
-    Engine& engine;
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Frustum> frusta;  // kept between frames to spare the allocation

@@ -142,7 +142,9 @@ void Storage::SaveNow() {
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, v] : values) {
-        std::visit([&](const auto& x) { doc[key] = x; }, v);
+        // The slot, not the binding, goes into the lambda: C++20 compilers differ on capturing bindings.
+        nlohmann::json& slot = doc[key];
+        std::visit([&slot](const auto& x) { slot = x; }, v);
     }
     std::string error;
     lastWriteOk = WriteFileAtomically(filePath, doc.dump(), error);
