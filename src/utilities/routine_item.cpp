@@ -104,6 +104,7 @@ RoutineChainItem& RoutineChainItem::Then(const RoutineItem& next) {
         link = std::make_shared<Link>();
         link->self = this;
     }
+    if (link->nextRoutine) link->replaced.push_back(std::move(link->nextRoutine));
     link->nextRoutine = std::make_shared<RoutineChainItem>(next);
     link->nextRoutine->link->parrentRoutine = link;
     return *link->nextRoutine;

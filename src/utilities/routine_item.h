@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
@@ -51,7 +52,9 @@ public:
     // is never started.
     void Start() override;
     // Halts `next` if it was started (its routine goes on where it stopped once the chain reaches it) and
-    // chains an unstarted copy of it after this item. Returns the copy, which this item keeps alive.
+    // chains an unstarted copy of it after this item. Returns the copy. A later Then replaces the successor
+    // but does not free it: every copy handed out stays valid as long as this item's chain does (the item,
+    // or its running wrapper), so a caller still holding the earlier copy never reads freed memory.
     RoutineChainItem& Then(const RoutineItem& next);
 
     // The successor, or nullptr.
@@ -63,6 +66,8 @@ private:
     // Shared with the running wrapper, so dropping the item does not lose the successor.
     struct Link {
         std::shared_ptr<RoutineChainItem> nextRoutine;
+        // Successors replaced by a later Then, kept so references handed out earlier stay valid.
+        std::vector<std::shared_ptr<RoutineChainItem>> replaced;
         std::weak_ptr<Link> parrentRoutine;
         RoutineChainItem* self = nullptr;
     };

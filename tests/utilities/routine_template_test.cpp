@@ -268,6 +268,24 @@ TEST_F(RoutineTemplateTest, ChainItemKeepsItsSuccessorWhenTheHeadHandleIsDropped
     EXPECT_EQ(ran, 2);
 }
 
+TEST_F(RoutineTemplateTest, ASecondThenReplacesTheSuccessorWhileTheFirstStaysUsable) {
+    std::vector<std::string> log;
+    auto note = [&](std::string what) {
+        return RoutineTemplate::DoAfterNextFrameRoutine(host, [&log, what] { log.push_back(what); }, false);
+    };
+    RoutineChainItem head = RoutineTemplate::DoAfterNextFrameRoutine(host, [&] { log.push_back("head"); }, true);
+    RoutineChainItem& first = head.Then(note("first"));
+    RoutineChainItem& second = head.Then(note("second"));
+    // The first successor left the chain but is still a live item: chaining after it is safe.
+    RoutineChainItem& afterFirst = first.Then(note("after first"));
+    second.Then(note("after second"));
+    EXPECT_EQ(head.NextRoutine(), &second);
+    EXPECT_EQ(first.NextRoutine(), &afterFirst);
+    EXPECT_EQ(afterFirst.ParrentRoutine(), &first);
+    Frames(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"head", "second", "after second"}));
+}
+
 TEST_F(RoutineTemplateTest, ChangeAlphaKeepsTheColourOfTheCallAndChangesOnlyAlpha) {
     auto* image = host->GetSceneObject().AddComponent<engine::Image>();
     image->color = Color(0.1f, 0.2f, 0.3f, 1.0f);
