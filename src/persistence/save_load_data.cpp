@@ -1,5 +1,7 @@
 #include "persistence/save_load_data.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
@@ -24,6 +26,14 @@ bool Apply(const Json& parent, const char* key, StoredValue<T>& target) {
         target.SetValue(v->get<bool>());
     } else {
         if (!v->is_number_integer()) return false;
+        // An unsigned number is read as unsigned: read as signed, 2^64-1 would pass as -1.
+        if (v->is_number_unsigned()) {
+            if (v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+                return false;
+            }
+            target.SetValue(static_cast<int>(v->get<unsigned long long>()));
+            return true;
+        }
         const auto wide = v->get<long long>();
         if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) return false;
         target.SetValue(static_cast<int>(wide));

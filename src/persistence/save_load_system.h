@@ -11,8 +11,10 @@
 class SaveLoadSystem : public SceneSingleton<SaveLoadSystem> {
 public:
     static constexpr const char* DataKey = "Data";
-    // Where an unreadable stored record is kept, so nothing the player had is lost.
+    // Where unreadable stored records are kept, numbered from 1 ("Data.corrupt.1"), so nothing the player
+    // had is lost to a later corruption either.
     static constexpr const char* CorruptDataKey = "Data.corrupt";
+    static constexpr int MaxCorruptCopies = 5;
 
     void Awake() override;
     void Reflect(engine::FieldVisitor& f) override;

@@ -40,6 +40,9 @@ TEST_F(EngineTest, ParsingStartsFromDefaultsAndKeepsWhatTheTextHolds) {
 TEST_F(EngineTest, TextOfTheWrongShapeIsRejected) {
     for (const char* bad : {"", "not json", "[1]", "{\"Game\":3}", "{\"Game\":{\"Level\":{\"Value\":\"x\"}}}",
                             "{\"Game\":{\"Level\":{\"Value\":99999999999}}}",
+                            "{\"Game\":{\"Level\":{\"Value\":18446744073709551615}}}",  // not -1
+                            "{\"Game\":{\"Coins\":{\"Value\":9223372036854775808}}}",
+                            "{\"Game\":{\"Level\":{\"Value\":2147483648}}}",
                             "{\"Settings\":{\"SoundEnabled\":{\"Value\":1}}}", "{\"Game\":{\"Level\":2}}"}) {
         EXPECT_EQ(SaveLoadData::FromJson(bad), nullptr) << bad;
     }

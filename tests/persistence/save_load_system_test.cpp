@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "persistence/save_load_system.h"
 #include "platform/object/scene_object.h"
@@ -99,10 +103,63 @@ TEST_F(SaveSystemTest, UnreadableRecordIsKeptAsideAndTheGameStartsFresh) {
     Storage::Get().SetString("Data", "{\"Game\":{\"Level\":");
     auto* s = Make(2);
     EXPECT_EQ(s->Data()->ToJson(), kDefaultRecord);
-    EXPECT_EQ(Storage::Get().GetString("Data.corrupt"), "{\"Game\":{\"Level\":");
+    EXPECT_EQ(Storage::Get().GetString("Data.corrupt.1"), "{\"Game\":{\"Level\":");
+    EXPECT_FALSE(Storage::Get().HasKey("Data"));  // a second start does not copy it again
     int errors = 0;
     for (const auto& e : engine::Log::Recent()) errors += e.level == engine::LogLevel::Error ? 1 : 0;
     EXPECT_EQ(errors, 1);
+}
+
+TEST_F(SaveSystemTest, EveryUnreadableRecordKeepsItsOwnCopyAndTheNewestSurvive) {
+    const int corruptions = SaveLoadSystem::MaxCorruptCopies + 2;
+    for (int i = 1; i <= corruptions; ++i) {
+        Storage::Get().SetString("Data", "broken " + std::to_string(i));
+        engine::Destroy(&Make(2)->GetSceneObject());
+    }
+    for (int n = 1; n <= SaveLoadSystem::MaxCorruptCopies; ++n) {
+        EXPECT_EQ(Storage::Get().GetString("Data.corrupt." + std::to_string(n)), "broken " + std::to_string(n + 2));
+    }
+    EXPECT_FALSE(Storage::Get().HasKey("Data.corrupt." + std::to_string(SaveLoadSystem::MaxCorruptCopies + 1)));
+}
+
+// A "Data" entry of another JSON kind comes from a file the game did not write; it is kept aside like any
+// unreadable record instead of being overwritten by the next save.
+class SaveSystemFileTest : public SaveSystemTest {
+protected:
+    void ConfigureEngine(engine::EngineConfig& config) override {
+        dir = std::filesystem::temp_directory_path() / ("tg-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        config.saveDir = dir.string();
+    }
+    void TearDown() override {
+        SaveSystemTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SaveSystemFileTest, DataOfAnotherKindIsKeptAside) {
+    for (const std::string stored : {"5", "{\"Game\":{\"Level\":{\"Value\":4}}}", "[1,2]", "true", "null"}) {
+        game.reset();
+        std::ofstream(dir / Storage::kFileName) << "{\"Data\":" + stored + "}";
+        engine::EngineConfig config;
+        config.logToStderr = false;
+        config.saveDir = dir.string();
+        game = std::make_unique<engine::Engine>(config);
+        engine::Log::ClearRecent();
+        auto* s = Make(0);
+        EXPECT_EQ(s->Data()->Game.Level.Value(), 1) << stored;
+        EXPECT_EQ(Storage::Get().GetString("Data.corrupt.1"), stored);
+        s->Data()->Game.Level.SetValue(2);  // the next save keeps the copy
+        Frame();
+        EXPECT_EQ(Storage::Get().GetString("Data.corrupt.1"), stored);
+        EXPECT_TRUE(engine::Log::Contains("Stored record under \"Data\" is unreadable; kept under \"Data.corrupt.1\", "
+                                          "starting anew",
+                                          engine::LogLevel::Error))
+            << stored;
+        game.reset();
+        std::filesystem::remove(dir / Storage::kFileName);
+    }
 }
 
 }  // namespace

@@ -4,15 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "platform/storage/log.h"
+#include "platform/storage/store_file.h"
 
 namespace engine {
 
@@ -30,26 +31,74 @@ Storage::~Storage() { SaveNow(); }
 
 Storage& Storage::Get() { return Engine::Current().GetStorage(); }
 
+namespace {
+
+using StoredValue = std::variant<int, float, std::string, Storage::Kept>;
+
+// What the store holds for one value of the file; a number it cannot hold exactly (an integer beyond int,
+// a float beyond float) is kept as it was rather than cut, with `note` saying why.
+StoredValue ReadValue(const nlohmann::json& v, std::string& note) {
+    if (v.is_number_unsigned()) {
+        if (v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+            return static_cast<int>(v.get<unsigned long long>());
+        }
+    } else if (v.is_number_integer()) {
+        const long long wide = v.get<long long>();
+        if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
+            return static_cast<int>(wide);
+        }
+    } else if (v.is_number_float()) {
+        const double wide = v.get<double>();
+        if (std::isfinite(wide) && std::fabs(wide) <= std::numeric_limits<float>::max()) {
+            return static_cast<float>(wide);
+        }
+    } else if (v.is_string()) {
+        return v.get<std::string>();
+    }
+    note = v.is_number() ? "a number out of range" : "a value of a kind the store does not read";
+    return Storage::Kept{v.dump()};
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const Storage::Kept& kept) {
+    j = nlohmann::json::parse(kept.json, nullptr, false);
+}
+
 void Storage::Load() {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return;  // first run
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+    std::string text;
+    std::string why;
+    const store_file::ReadResult read = store_file::Read(filePath, text, why);
+    if (read == store_file::ReadResult::Missing) return;  // first run
+    if (read == store_file::ReadResult::Unreadable) {
+        SetFileAside(why);
+        return;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        in.close();
-        const std::string aside = filePath + ".unreadable";
-        std::error_code ec;
-        fs::rename(filePath, aside, ec);
-        Log::Error("Stored data in " + filePath + " is unreadable; moved to " + aside + ", starting empty");
+        SetFileAside(doc.is_discarded() ? "not JSON" : "not a JSON object");
         return;
     }
     for (const auto& [key, v] : doc.items()) {
-        if (v.is_number_integer()) values[key] = static_cast<int>(v.get<long long>());
-        else if (v.is_number()) values[key] = v.get<float>();
-        else if (v.is_string()) values[key] = v.get<std::string>();
-        else Log::Warning("Stored key " + key + " has an unsupported value; ignored");
+        std::string note;
+        values[key] = ReadValue(v, note);
+        if (!note.empty()) {
+            Log::Warning("Stored key " + key + " holds " + note + "; kept as it is, read as the default");
+        }
     }
+}
+
+void Storage::SetFileAside(const std::string& why) {
+    std::string aside;
+    std::string error;
+    if (store_file::MoveAside(filePath, aside, error)) {
+        Log::Error("Stored data in " + filePath + " is unreadable (" + why + "); moved to " + aside +
+                   ", starting empty");
+        return;
+    }
+    memoryOnly = true;
+    Log::Error("Stored data in " + filePath + " is unreadable (" + why + ") and cannot be moved aside (" + error +
+               "); starting empty in memory, nothing is saved this session");
 }
 
 int Storage::GetInt(const std::string& key, int fallback) const {
@@ -84,6 +133,20 @@ void Storage::SetInt(const std::string& key, int value) { Set(key, value); }
 void Storage::SetFloat(const std::string& key, float value) { Set(key, value); }
 void Storage::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 bool Storage::HasKey(const std::string& key) const { return values.count(key) != 0; }
+
+bool Storage::IsString(const std::string& key) const {
+    auto it = values.find(key);
+    return it != values.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::string Storage::GetAsJson(const std::string& key) const {
+    auto it = values.find(key);
+    if (it == values.end()) return "";
+    if (auto* kept = std::get_if<Kept>(&it->second)) return kept->json;
+    nlohmann::json j;
+    std::visit([&](const auto& x) { j = x; }, it->second);
+    return j.dump();
+}
 
 void Storage::DeleteKey(const std::string& key) {
     if (values.erase(key) != 0) dirty = true;
@@ -136,7 +199,7 @@ static bool WriteFileAtomically(const std::string& path, const std::string& text
 
 void Storage::SaveNow() {
     if (!dirty) return;
-    if (filePath.empty()) {
+    if (filePath.empty() || memoryOnly) {
         dirty = false;
         return;
     }

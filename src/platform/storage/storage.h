@@ -1,6 +1,7 @@
 // The persistent key-value store (ints, floats, strings by key), one JSON file in the save directory.
 // Writes replace the file atomically; changes are flushed at the end of the frame they happen in, on
-// SaveNow and at exit. An unreadable file is moved aside, never silently overwritten.
+// SaveNow and at exit. An unreadable file is moved aside, never silently overwritten; a value the store
+// cannot read (another JSON kind, a number out of range) is kept as it was and written back unchanged.
 #pragma once
 
 #include <map>
@@ -25,6 +26,10 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    // True when the key holds a string (GetString then returns it).
+    bool IsString(const std::string& key) const;
+    // The stored value as JSON text, whatever its kind; empty when the key is absent.
+    std::string GetAsJson(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -35,15 +40,25 @@ public:
     bool IsDirty() const { return dirty; }
     // False after a write failed (read-only directory, full disk): the game goes on in memory.
     bool LastWriteSucceeded() const { return lastWriteOk; }
+    // True when an unreadable file could not be moved aside: nothing is written this session, so the
+    // file stays as it was for someone to look at.
+    bool InMemoryOnly() const { return memoryOnly; }
     const std::string& FilePath() const { return filePath; }
     // Number of times the file was actually written.
     int WriteCount() const { return writes; }
 
     static constexpr const char* kFileName = "store.json";
 
+    // A stored value of a kind the store does not read, kept as its JSON text.
+    struct Kept {
+        std::string json;
+        bool operator==(const Kept&) const = default;
+    };
+
 private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<int, float, std::string, Kept>;
     void Load();
+    void SetFileAside(const std::string& why);
     void Set(const std::string& key, Value v);
 
     std::string directory;
@@ -52,6 +67,7 @@ private:
     bool dirty = false;
     bool lastWriteOk = true;
     bool reportedFailure = false;
+    bool memoryOnly = false;
     int writes = 0;
 };
 

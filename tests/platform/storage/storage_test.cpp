@@ -1,19 +1,32 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine.h"
 #include "platform/storage/log.h"
 #include "platform/storage/storage.h"
+#include "platform/storage/store_file.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Lines of the log ring at `level` whose text contains `part`.
+int LinesWith(const std::string& part, LogLevel level) {
+    int n = 0;
+    for (const LogEntry& e : Log::Recent()) n += e.level == level && e.text.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
 
 class StorageTest : public ::testing::Test {
 protected:
@@ -30,11 +43,17 @@ protected:
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
     }
-    std::string FileText() const {
-        std::ifstream in(dir / Storage::kFileName);
+    static std::string Text(const fs::path& path) {
+        std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    std::string FileText() const { return Text(dir / Storage::kFileName); }
+    fs::path Aside(int n) const { return dir / (std::string(Storage::kFileName) + ".unreadable." + std::to_string(n)); }
+    void WriteStore(const std::string& text) const {
+        fs::create_directories(dir);
+        std::ofstream(dir / Storage::kFileName, std::ios::binary) << text;
     }
     fs::path dir;
 };
@@ -78,15 +97,103 @@ TEST_F(StorageTest, UnreadableFileIsMovedAsideNotOverwritten) {
         Log::ClearRecent();
         Storage s(dir.string());
         EXPECT_FALSE(s.HasKey("Data"));
-        const fs::path aside = dir / (std::string(Storage::kFileName) + ".unreadable");
-        ASSERT_TRUE(fs::exists(aside)) << garbage;
-        std::ifstream in(aside);
-        std::stringstream kept;
-        kept << in.rdbuf();
-        EXPECT_EQ(kept.str(), garbage);
+        ASSERT_TRUE(fs::exists(Aside(1))) << garbage;
+        EXPECT_EQ(Text(Aside(1)), garbage);
         EXPECT_EQ(Log::Recent().size(), 1u);
         EXPECT_EQ(Log::Recent()[0].level, LogLevel::Error);
     }
+}
+
+TEST_F(StorageTest, EveryCorruptionKeepsItsOwnCopyUpToTheCap) {
+    const int corruptions = store_file::kMaxAsideCopies + 2;
+    for (int i = 1; i <= corruptions; ++i) {
+        WriteStore("broken " + std::to_string(i));
+        Storage s(dir.string());
+        s.SetInt("Level", i);
+    }
+    // The oldest two gave way; every later copy holds what its corruption left.
+    EXPECT_FALSE(fs::exists(Aside(1)));
+    EXPECT_FALSE(fs::exists(Aside(2)));
+    for (int i = 3; i <= corruptions; ++i) EXPECT_EQ(Text(Aside(i)), "broken " + std::to_string(i));
+    EXPECT_FALSE(fs::exists(Aside(corruptions + 1)));
+}
+
+// A store.json that is no regular file, or is far larger than anything the game writes, counts as
+// unreadable: it is moved aside without being read, and the start neither hangs nor runs out of memory.
+TEST_F(StorageTest, OnlyRegularFilesWithinTheCapAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::string huge = "{\"Data\":\"" + std::string(store_file::kMaxBytes, 'x') + "\"}";
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"directory", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"too large", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << huge; }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path store = dir / Storage::kFileName;
+        c.make(store);
+        Log::ClearRecent();
+        auto opened = std::async(std::launch::async, [&] { return Storage(dir.string()).HasKey("Data"); });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": opening the store hangs";
+            const int fd = ::open(store.c_str(), O_WRONLY | O_NONBLOCK);  // a writer releases the blocked reader
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_FALSE(opened.get()) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Aside(1)))) << c.name;
+        EXPECT_TRUE(LinesWith("is unreadable", LogLevel::Error) == 1) << c.name;
+    }
+}
+
+TEST_F(StorageTest, ValuesItCannotReadAreKeptAndWrittenBackUnchanged) {
+    WriteStore(
+        "{\"Data\":{\"Game\":[1,2]},\"Flag\":true,\"Huge\":18446744073709551615,\"Wide\":-3000000000,"
+        "\"Far\":1e300,\"Level\":3}");
+    {
+        Storage s(dir.string());
+        EXPECT_EQ(s.GetInt("Level"), 3);
+        EXPECT_EQ(s.GetInt("Huge", 7), 7);  // never cut to -1
+        EXPECT_EQ(s.GetInt("Wide", 7), 7);
+        EXPECT_EQ(s.GetFloat("Far", 7.0f), 7.0f);
+        EXPECT_TRUE(s.HasKey("Data"));
+        EXPECT_FALSE(s.IsString("Data"));
+        EXPECT_EQ(s.GetAsJson("Data"), "{\"Game\":[1,2]}");
+        EXPECT_EQ(s.GetAsJson("Level"), "3");
+        EXPECT_EQ(LinesWith("kept as it is", LogLevel::Warning), 5);
+        s.SetInt("Level", 4);
+    }
+    const auto written = nlohmann::json::parse(FileText());
+    EXPECT_EQ(written, nlohmann::json::parse("{\"Data\":{\"Game\":[1,2]},\"Flag\":true,"
+                                             "\"Huge\":18446744073709551615,\"Wide\":-3000000000,"
+                                             "\"Far\":1e300,\"Level\":4}"));
+}
+
+// The directory's path is as long as the system allows for store.json and its temporary file, so the
+// move aside (a longer name) fails whoever runs the test, root included.
+TEST_F(StorageTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    fs::path deep = dir;
+    const std::size_t target = 4078;  // + "/store.json.tmp" stays below PATH_MAX; + ".unreadable" does not
+    while (target - deep.string().size() > 201) deep /= std::string(200, 'd');
+    deep /= std::string(target - deep.string().size() - 1, 'd');
+    ASSERT_EQ(deep.string().size(), target);
+    fs::create_directories(deep);
+    const fs::path store = deep / Storage::kFileName;
+    std::ofstream(store) << "{\"Data\": \"trunc";
+    {
+        Storage s(deep.string());
+        EXPECT_TRUE(s.InMemoryOnly());
+        s.SetInt("Level", 2);
+        s.SaveNow();
+        EXPECT_EQ(s.GetInt("Level"), 2);
+    }
+    EXPECT_EQ(Text(store), "{\"Data\": \"trunc");
+    EXPECT_EQ(LinesWith("cannot be moved aside", LogLevel::Error), 1);
+    EXPECT_EQ(LinesWith("moved to", LogLevel::Error), 0);
 }
 
 TEST_F(StorageTest, ReadOnlyDirectoryKeepsTheGameRunningInMemory) {
