@@ -11,6 +11,7 @@
 #include "frame_pacer.h"
 #include "gl_framebuffer.h"
 #include "gl_renderer.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/engine.h"
 #include "platform/object/time.h"
 #include "platform/render/render_world.h"
@@ -51,6 +52,8 @@ bool DesktopLoop::Open(const DesktopOptions& options, std::string& error) {
     engine::Log::Info("Window open: video driver " + window->VideoDriver() + ", GL " +
                       window->GlRendererName());
     ApplySizes();
+    logSounds = options.logSounds;
+    if (options.sound) mixer.Open();
     return true;
 }
 
@@ -111,6 +114,9 @@ bool DesktopLoop::Step(float realSeconds) {
         Handle(e);
     if (!running) return false;
     game.Tick(realSeconds);
+    const auto sounds = game.Audio().TakeRequests();
+    if (logSounds) soundLog.Write(sounds, game.Audio());
+    mixer.Apply(sounds, game.Audio());
     FollowScreenRequests();
     int width = 0, height = 0;
     window->PixelSize(width, height);

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "audio_mixer.h"
 #include "frame_pacer.h"
 #include "render_frame.h"
 #include "sdl_input.h"
+#include "sound_log.h"
 
 namespace engine {
 class Engine;
@@ -28,6 +30,8 @@ struct DesktopOptions {
     int width = 720;  // window points at start
     int height = 1280;
     bool hidden = false;
+    bool logSounds = false;  // also list every sound in the log, as headless runs do
+    bool sound = true;       // open the sound output
 };
 
 // One open game window driving one engine. Open it, then Step once per frame.
@@ -59,6 +63,9 @@ private:
     std::unique_ptr<GlRenderer> renderer;
     SdlInputTranslator input;
     FramePacer pacer;
+    AudioMixer mixer;
+    SoundLog soundLog;
+    bool logSounds = false;
     bool running = true;
     unsigned screenRequest = 0;  // the engine's last screen request acted on
 };

@@ -17,6 +17,8 @@ struct HeadlessOptions {
     engine::InputScript* script = nullptr;
     // Called before each frame; false ends the run.
     std::function<bool(engine::Engine&)> keepGoing;
+    // Each frame's sound requests are taken after the frame; with this set they are written to the log.
+    bool logSounds = false;
 };
 
 // Returns the number of frames ticked.

@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"android", "ios"}));
     bool noAds = false;
     app.add_flag("--no-ads", noAds, "Reward buttons show no stand-in advertisement (and so grant no reward)");
+    bool logSounds = false;
+    app.add_flag("--log-sounds", logSounds, "Write every sound played (and stopped) to the log as a \"Sound:\" line");
     CLI11_PARSE(app, argc, argv);
     Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
 
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     frontend::HeadlessOptions run;
     run.frames = frames;
     run.script = scriptPath.empty() ? nullptr : &script;
+    run.logSounds = logSounds;
     frontend::AutoplayBot bot(levels);
     size_t reported = 0;
     if (autoplay) {
@@ -137,5 +140,6 @@ int main(int argc, char** argv) {
     frontend::DesktopOptions options;
     options.width = screen.width;
     options.height = screen.height;
+    options.logSounds = logSounds;
     return frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine);
 }

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtweeny-dev libbullet-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core libopenal-dev sox
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libgl-dev xvfb xauth
   clang-14 libclang-rt-14-dev
 )

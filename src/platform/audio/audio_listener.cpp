@@ -16,4 +16,34 @@ void AudioListener::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
 }
 
+bool AudioListener::RequestPlay(AudioRequest request, float minInterval, float now) {
+    if (!request.clip) return false;
+    const int clip = request.clip->GetInstanceID();
+    if (auto it = lastStart.find(clip); it != lastStart.end() && minInterval > 0 && now - it->second < minInterval &&
+                                        now >= it->second) {
+        return false;
+    }
+    lastStart[clip] = now;
+    request.kind = AudioRequest::Kind::Play;
+    Push(std::move(request));
+    return true;
+}
+
+void AudioListener::RequestStop(AudioRequest request) {
+    request.kind = AudioRequest::Kind::Stop;
+    request.clip.Reset();
+    Push(std::move(request));
+}
+
+void AudioListener::Push(AudioRequest request) {
+    if (requests.size() >= kMaxWaiting) requests.erase(requests.begin(), requests.begin() + kMaxWaiting / 2);
+    requests.push_back(std::move(request));
+}
+
+std::vector<AudioRequest> AudioListener::TakeRequests() {
+    std::vector<AudioRequest> out;
+    out.swap(requests);
+    return out;
+}
+
 }  // namespace engine

@@ -1,6 +1,12 @@
-// The global audio state: master volume and pause. One per engine, owned by the Engine; the settings
-// screens switch it, the front-end's mixer reads it.
+// The global audio state: master volume, pause, and the play and stop requests the sources made since the
+// front-end last took them. One per engine, owned by the Engine; the settings screens switch the volume,
+// the front-end's mixer reads everything.
 #pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_request.h"
 
 namespace engine {
 
@@ -13,9 +19,25 @@ public:
     bool Paused() const { return paused; }
     void SetPaused(bool p) { paused = p; }
 
+    // Sources call these. A play of a clip that started less than `minInterval` seconds of game time ago
+    // (from any source) is refused, so a burst of equal sounds stays one sound; true when accepted.
+    bool RequestPlay(AudioRequest request, float minInterval, float now);
+    void RequestStop(AudioRequest request);
+    // What is waiting for the front-end, oldest first.
+    const std::vector<AudioRequest>& Requests() const { return requests; }
+    // Hands the waiting requests over and starts a new list. Front-ends call it after every frame.
+    std::vector<AudioRequest> TakeRequests();
+
+    // A run nobody takes requests from (tests, a front-end without sound) keeps only this many.
+    static constexpr size_t kMaxWaiting = 1024;
+
 private:
+    void Push(AudioRequest request);
+
     float volume = 1;
     bool paused = false;
+    std::vector<AudioRequest> requests;
+    std::unordered_map<int, float> lastStart;  // clip instance id -> game time of its last accepted play
 };
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/object/scene.h"
 #include "platform/object/scene_object.h"
 #include "platform/object/world.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_loader.h"
 
@@ -194,12 +196,44 @@ Texture* AssetDatabase::LoadTexture(const std::string& rawPath, LoadError& err) 
     return raw;
 }
 
+Sprite* AssetDatabase::WholeSprite(Texture& texture) {
+    std::unique_ptr<Sprite>& s = wholeSprites[&texture];
+    if (!s) s = std::make_unique<Sprite>(texture.GetName(), &texture);
+    return s.get();
+}
+
+AudioClip* AssetDatabase::LoadClip(const std::string& rawPath, LoadError& err) {
+    std::string path;
+    if (!Normalize(rawPath, path, err)) return nullptr;
+    if (auto it = owned.find(path); it != owned.end()) {
+        auto* clip = dynamic_cast<AudioClip*>(it->second.get());
+        if (clip == nullptr) err = {path, "", "", "not an audio clip"};
+        return clip;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(FullPath(path), ec)) {
+        err = {"", "", "", fmt::format("missing asset '{}'", path)};
+        return nullptr;
+    }
+    std::string why;
+    std::unique_ptr<AudioClip> clip = AudioClip::LoadWav(FullPath(path), why);
+    if (!clip) {
+        err = {path, "", "", fmt::format("not a readable WAV file: {}", why)};
+        return nullptr;
+    }
+    AudioClip* raw = clip.get();
+    paths[raw] = path;
+    owned[path] = std::move(clip);
+    return raw;
+}
+
 Object* AssetDatabase::Resolve(const std::string& token, LoadError& err) {
     const size_t hash = token.find('#');
     std::string path;
     if (!Normalize(token.substr(0, hash), path, err)) return nullptr;
     if (auto it = owned.find(path); it != owned.end()) return it->second.get();
     if (path.ends_with(".png")) return LoadTexture(path, err);
+    if (path.ends_with(".wav")) return LoadClip(path, err);
     if (auto it = prefabs.find(path); it == prefabs.end() || !it->second) {
         Json doc;
         if (!ReadAsset(path, doc, err)) return nullptr;
@@ -237,6 +271,11 @@ bool AssetDatabase::Add(const std::string& rawPath, std::unique_ptr<Object> asse
 std::string AssetDatabase::PathOf(const Object* o) const {
     if (o == nullptr) return "";
     if (auto it = paths.find(o); it != paths.end()) return it->second;  // owned assets live as long as we do
+    if (const auto* sprite = dynamic_cast<const Sprite*>(o)) {
+        const Texture* tex = sprite->GetTexture();
+        auto it = wholeSprites.find(tex);
+        return it != wholeSprites.end() && it->second.get() == sprite ? PathOf(tex) : "";
+    }
     const auto* so = dynamic_cast<const SceneObject*>(o);
     if (so == nullptr) {
         if (const auto* c = dynamic_cast<const Component*>(o)) so = &c->GetSceneObject();

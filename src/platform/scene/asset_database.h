@@ -19,6 +19,8 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Texture;
+class AudioClip;
+class Sprite;
 
 class AssetDatabase {
 public:
@@ -40,7 +42,12 @@ public:
         return dynamic_cast<T*>(LoadData(path, err));
     }
     Texture* LoadTexture(const std::string& path, LoadError& err);
-    // What "@path" names in a file: an asset added in code, a PNG texture, a prefab (or an object inside
+    // A sprite covering all of `texture`, made once per texture and owned here: what an image field set to
+    // "@path.png" shows.
+    Sprite* WholeSprite(Texture& texture);
+    // A WAV file as a clip; a file that is not a readable WAV is an error naming it.
+    AudioClip* LoadClip(const std::string& path, LoadError& err);
+    // What "@path" names in a file: an asset added in code, a PNG texture, a WAV clip, a prefab (or an object inside
     // one: "prefabs/turret.json#Barrel/Tip") or a data asset.
     Object* Resolve(const std::string& token, LoadError& err);
 
@@ -68,6 +75,7 @@ private:
     std::unordered_map<const Object*, std::string> paths;          // owned assets
     std::unordered_map<const Object*, std::string> templatePaths;  // template roots
     std::unordered_map<const Object*, bool> storedActive;
+    std::unordered_map<const Object*, std::unique_ptr<Sprite>> wholeSprites;  // by texture
     std::unordered_set<std::string> loading;  // prefabs being built, to refuse one that holds itself
 };
 

@@ -7,6 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/scene_manager.h"
+
 namespace engine {
 
 Json FloatToJson(float v) {
@@ -219,7 +225,10 @@ void JsonFieldReader::Reference(const char* name, RefSlot& slot) {
     Object* target = nullptr;
     std::string why;
     if (!resolver(j->get<std::string>(), target, why)) return FailHere(why);
-    if (!slot.Set(target)) {
+    if (slot.Set(target)) return;
+    // An image's sprite given as a picture file: the whole picture.
+    auto* texture = dynamic_cast<Texture*>(target);
+    if (texture == nullptr || !slot.Set(Engine::Current().Scenes().Assets().WholeSprite(*texture))) {
         FailHere(fmt::format("{} is not a {}", j->get<std::string>(), slot.TargetTypeName()));
     }
 }

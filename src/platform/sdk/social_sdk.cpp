@@ -1,5 +1,6 @@
 #include "platform/sdk/social_sdk.h"
 
+#include "platform/audio/audio_listener.h"
 #include "platform/engine.h"
 
 namespace engine::sdk {
@@ -13,6 +14,8 @@ void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bo
 }
 
 void SocialSdk::ReportGameShown(bool shown) {
+    // A hidden game is silent whether or not the game listens for the change.
+    AudioListener::Get().SetPaused(!shown);
     if (hideCallback) hideCallback(shown);
 }
 

@@ -20,7 +20,8 @@ public:
     void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideShow);
     void ActivateApp() { ++activations; }
     int Activations() const { return activations; }
-    // Window focus lost (false) or back (true); forwarded to the hide/show callback when there is one.
+    // Window focus lost (false) or back (true): pauses or resumes all sound, then goes to the hide/show
+    // callback when there is one.
     void ReportGameShown(bool shown);
     // Tests: make the next Init fail, as a device without the platform app would.
     void SetFailInit(bool fail) { failInit = fail; }
