@@ -47,6 +47,56 @@ bool AssetDatabase::ReadAsset(const std::string& path, Json& doc, LoadError& err
     return SceneLoader::ReadJsonFile(FullPath(path), path, doc, err);
 }
 
+namespace {
+
+// Top-level records of an "objects" list: what becomes a root when the file is built.
+size_t TopLevelRecords(const Json& objects) {
+    size_t n = 0;
+    for (const Json& r : objects) {
+        const auto parent = r.is_object() ? r.find("parent") : r.end();
+        n += parent == r.end() || parent->is_null() ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A file that is no prefab at all (a picture, a data asset, a scene) is the fault of whoever names it, so
+// these errors leave err.file empty and the referring file and field name the spot. A prefab file that is
+// broken inside names itself.
+bool AssetDatabase::ReadNamedAsset(const std::string& path, Json& doc, LoadError& err) {
+    if (ReadAsset(path, doc, err)) return true;
+    if (!err.file.empty() && !path.ends_with(".json")) {
+        err = {"", "", "", fmt::format("'{}' is not an asset made of data (a prefab or a data asset)", path)};
+    }
+    return false;
+}
+
+bool AssetDatabase::CheckPrefab(const std::string& path, const Json& doc, LoadError& err) {
+    const auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (objects == doc.end()) {
+        const bool data = doc.is_object() && doc.contains("type");
+        err = {"", "", "",
+               data ? fmt::format("'{}' is a data asset, not a prefab", path)
+                    : fmt::format("'{}' is not a prefab: expected {{\"objects\": [...]}}", path)};
+        return false;
+    }
+    // A name at the top is what marks a scene file.
+    if (doc.contains("name")) {
+        err = {"", "", "", fmt::format("'{}' is a scene, not a prefab", path)};
+        return false;
+    }
+    // Counted before building: a scene or a two-root file would otherwise be built whole first, and one
+    // that names itself would be built again inside itself without end.
+    if (objects->is_array() && TopLevelRecords(*objects) != 1) {
+        err = {"", "", "",
+               fmt::format("'{}' is not a prefab: it holds {} top-level objects, a prefab holds one", path,
+                           TopLevelRecords(*objects))};
+        return false;
+    }
+    return true;
+}
+
 SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& err) {
     std::string path;
     if (!Normalize(rawPath, path, err)) return nullptr;
@@ -57,11 +107,7 @@ SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& er
     }
     if (auto it = prefabs.find(path); it != prefabs.end() && it->second) return it->second.Get();
     Json doc;
-    if (!ReadAsset(path, doc, err)) return nullptr;
-    if (!doc.is_object() || !doc.contains("objects")) {
-        err = {path, "", "", "not a prefab: expected {\"objects\": [...]}"};
-        return nullptr;
-    }
+    if (!ReadNamedAsset(path, doc, err) || !CheckPrefab(path, doc, err)) return nullptr;
     return BuildPrefab(path, doc, err);
 }
 
@@ -235,13 +281,14 @@ Object* AssetDatabase::Resolve(const std::string& token, LoadError& err) {
     if (path.ends_with(".png")) return LoadTexture(path, err);
     if (path.ends_with(".wav")) return LoadClip(path, err);
     if (auto it = prefabs.find(path); it == prefabs.end() || !it->second) {
-        Json doc;
-        if (!ReadAsset(path, doc, err)) return nullptr;
-        if (doc.is_object() && doc.contains("objects")) {
-            if (BuildPrefab(path, doc, err) == nullptr) return nullptr;
-        } else {
-            return BuildData(path, doc, err);
+        if (loading.count(path) != 0) {
+            err = {"", "", "", fmt::format("prefab '{}' refers to itself before it is built", path)};
+            return nullptr;
         }
+        Json doc;
+        if (!ReadNamedAsset(path, doc, err)) return nullptr;
+        if (!doc.is_object() || !doc.contains("objects")) return BuildData(path, doc, err);
+        if (!CheckPrefab(path, doc, err) || BuildPrefab(path, doc, err) == nullptr) return nullptr;
     }
     SceneObject* at = prefabs[path].Get();
     if (hash == std::string::npos) return at;

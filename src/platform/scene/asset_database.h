@@ -31,6 +31,9 @@ public:
     void SetRootDir(std::string dir) { root = std::move(dir); }
     // `path` under the assets folder as a file-system path.
     std::string FullPath(const std::string& path) const;
+    // `path` made normal ("a/./b" is "a/b"); false (with err.message) when it is empty, absolute or leaves
+    // the assets folder.
+    static bool Normalize(const std::string& path, std::string& out, LoadError& err);
 
     // The template root of the prefab file at `path`; nullptr with `err` set. A missing file leaves
     // err.file empty (the referring file names the spot); a broken one names itself.
@@ -61,11 +64,12 @@ public:
     Scene* TemplateScene() const { return templates.get(); }
 
 private:
-    static bool Normalize(const std::string& path, std::string& out, LoadError& err);
     bool ReadAsset(const std::string& path, Json& doc, LoadError& err);
     DataAsset* BuildData(const std::string& path, const Json& doc, LoadError& err);
     bool ReadDataFields(DataAsset& asset, const std::string& path, const std::string& type, const Json& doc,
                         LoadError& err);
+    bool ReadNamedAsset(const std::string& path, Json& doc, LoadError& err);
+    static bool CheckPrefab(const std::string& path, const Json& doc, LoadError& err);
     SceneObject* BuildPrefab(const std::string& path, const Json& doc, LoadError& err);
 
     std::string root;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -35,12 +36,37 @@ Json RotationToJson(const Quaternion& q) {
     return out;
 }
 
+bool FloatFromJson(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    // Beyond float range a number would read as infinity, which no game value survives (a clone writes it
+    // as null, a tween time turns it into NaN).
+    const double wide = j.get<double>();
+    if (!std::isfinite(wide) || std::fabs(wide) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return false;
+    }
+    out = static_cast<float>(wide);
+    return true;
+}
+
 static bool FloatsFromJson(const Json& j, float* out, size_t minCount, size_t maxCount) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!FloatFromJson(j[i], out[i])) return false;
     }
+    return true;
+}
+
+bool IntFromJson(const Json& j, int& out) {
+    if (!j.is_number_integer()) return false;
+    // Unsigned numbers are read as unsigned: read as signed, 2^64-1 would pass as -1.
+    if (j.is_number_unsigned()) {
+        if (j.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) return false;
+        out = static_cast<int>(j.get<unsigned long long>());
+        return true;
+    }
+    const auto wide = j.get<long long>();
+    if (wide < INT32_MIN || wide > INT32_MAX) return false;
+    out = static_cast<int>(wide);
     return true;
 }
 
@@ -154,16 +180,14 @@ void JsonFieldReader::Value(const char* name, int& v) {
     const Json* j = Take(name);
     if (j == nullptr) return;
     if (!j->is_number_integer()) return FailHere("expected a whole number");
-    const auto wide = j->get<long long>();
-    if (wide < INT32_MIN || wide > INT32_MAX) return FailHere("number out of range");
-    v = static_cast<int>(wide);
+    if (!IntFromJson(*j, v)) return FailHere("number out of range");
 }
 
 void JsonFieldReader::Value(const char* name, float& v) {
     const Json* j = Take(name);
     if (j == nullptr) return;
     if (!j->is_number()) return FailHere("expected a number");
-    v = j->get<float>();
+    if (!FloatFromJson(*j, v)) return FailHere("expected a finite number within float range");
 }
 
 void JsonFieldReader::Value(const char* name, std::string& v) {

@@ -18,8 +18,13 @@ using Json = nlohmann::json;
 Json FloatToJson(float v);
 // Euler degrees, rounded to 1/1000 degree and folded into [0, 360) so that dumps repeat exactly.
 Json RotationToJson(const Quaternion& q);
+// A number that fits a float (finite, within range); false otherwise, never infinity.
+bool FloatFromJson(const Json& j, float& out);
+// A whole number that fits an int; false otherwise, never a wrapped value.
+bool IntFromJson(const Json& j, int& out);
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with 0..1 channels; false when `j` is neither.
 bool ColorFromJson(const Json& j, Color& out);
+// [x, y] / [x, y, z] of numbers that fit a float.
 bool Vector2FromJson(const Json& j, Vector2& out);
 bool Vector3FromJson(const Json& j, Vector3& out);
 Json Vector2ToJson(const Vector2& v);

@@ -209,16 +209,18 @@ bool Builder::ApplyTransform(size_t index, const Json* tj, Transform& t, bool al
     if (!tj->is_object()) return Fail(rec, "transform", "expected a record { ... }");
     Vector3 v;
     if (auto p = tj->find("position"); p != tj->end()) {
-        if (!Vector3FromJson(*p, v)) return Fail(rec, "transform.position", "expected [x, y, z]");
+        if (!Vector3FromJson(*p, v))
+            return Fail(rec, "transform.position", "expected [x, y, z] of finite numbers");
         t.SetLocalPosition(v);
     }
     if (auto p = tj->find("rotation"); p != tj->end()) {
         if (!Vector3FromJson(*p, v))
-            return Fail(rec, "transform.rotation", "expected Euler degrees [x, y, z]");
+            return Fail(rec, "transform.rotation", "expected Euler degrees [x, y, z], finite");
         t.SetLocalEulerAngles(v);
     }
     if (auto p = tj->find("scale"); p != tj->end()) {
-        if (!Vector3FromJson(*p, v)) return Fail(rec, "transform.scale", "expected [x, y, z]");
+        if (!Vector3FromJson(*p, v))
+            return Fail(rec, "transform.scale", "expected [x, y, z] of finite numbers");
         t.SetLocalScale(v);
     }
     if (!allowType && tj->contains("type"))
@@ -399,10 +401,10 @@ bool Builder::QueueOverride(size_t index, SceneObject& o, const Json& e, const s
     }
     if (!e["component"].is_string()) return Fail(rec, at + ".component", "expected a component type name");
     const std::string type = e["component"].get<std::string>();
-    const Json idx = e.value("index", Json(0));
-    if (!idx.is_number_integer() || idx.get<int>() < 0)
+    int nth = 0;
+    if (e.contains("index") && (!IntFromJson(e["index"], nth) || nth < 0))
         return Fail(rec, at + ".index", "expected a number from 0");
-    Component* c = FindComponentByType(*target, type, idx.get<int>());
+    Component* c = FindComponentByType(*target, type, nth);
     if (c == nullptr) return Fail(rec, at + ".component", fmt::format("'{}' has no {}", path, type));
     auto f = e.find("fields");
     if (f == e.end()) return true;

@@ -28,6 +28,9 @@ struct BuildOptions {
 
 class SceneLoader {
 public:
+    // No data file comes near this; a bigger one (or anything but a regular file) is refused unread.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
     // Reads and parses `fullPath` (comments allowed); `file` is the name errors use.
     static bool ReadJsonFile(const std::string& fullPath, const std::string& file, Json& out, LoadError& err);
 

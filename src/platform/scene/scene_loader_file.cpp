@@ -1,6 +1,6 @@
 // Reading data files: JSON with comments, parse errors as values with their line and column.
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -41,21 +41,69 @@ struct ParseHandler {
     std::string message;
 };
 
-}  // namespace
+// A parse message quotes the text it stopped at; bytes that are not printable (a PNG read by mistake) are
+// written as \xNN so the log line stays readable.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            out += fmt::format("\\x{:02X}", u);
+        }
+    }
+    return out;
+}
 
-bool SceneLoader::ReadJsonFile(const std::string& fullPath, const std::string& file, Json& out,
-                               LoadError& err) {
+bool ReadRegularFile(const std::string& fullPath, const std::string& file, std::string& text,
+                     LoadError& err) {
+    // Looked at first: a FIFO would block the read and a device (/dev/zero) never ends.
+    std::error_code ec;
+    const auto status = std::filesystem::status(fullPath, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        err = {file, "", "", "cannot open file"};
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        err = {file, "", "", "not a regular file"};
+        return false;
+    }
+    const std::string tooLarge =
+        fmt::format("larger than {} MB; no data file is that big", SceneLoader::kMaxFileBytes >> 20);
+    if (std::filesystem::file_size(fullPath, ec) > SceneLoader::kMaxFileBytes && !ec) {
+        err = {file, "", "", tooLarge};
+        return false;
+    }
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
         err = {file, "", "", "cannot open file"};
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read in pieces up to one byte past the cap, so a file that grows meanwhile is still caught.
+    char piece[64 * 1024];
+    text.clear();
+    while (text.size() <= SceneLoader::kMaxFileBytes && in.read(piece, sizeof piece).gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (text.size() > SceneLoader::kMaxFileBytes) {
+        err = {file, "", "", tooLarge};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SceneLoader::ReadJsonFile(const std::string& fullPath, const std::string& file, Json& out,
+                               LoadError& err) {
+    std::string text;
+    if (!ReadRegularFile(fullPath, file, text, err)) return false;
     ParseHandler handler(out);
-    const bool ok = Json::sax_parse(text.str(), &handler, Json::input_format_t::json, true, true);
+    const bool ok = Json::sax_parse(text, &handler, Json::input_format_t::json, true, true);
     if (!ok || out.is_discarded()) {
-        err = {file, "", "", "malformed JSON: " + (handler.message.empty() ? "unreadable" : handler.message)};
+        err = {file, "", "",
+               "malformed JSON: " + (handler.message.empty() ? "unreadable" : Printable(handler.message))};
         out = Json();
         return false;
     }

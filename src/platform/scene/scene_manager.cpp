@@ -91,7 +91,14 @@ bool SceneManager::LoadBuildSettings(const std::string& assetsDir, LoadError& er
             err = {file, "", fmt::format("scenes[{}]", i), "expected a scene path"};
             return false;
         }
-        paths.push_back((*list)[i].get<std::string>());
+        // The same rule as every other path in the data: inside the assets folder.
+        std::string path;
+        LoadError bad;
+        if (!AssetDatabase::Normalize((*list)[i].get<std::string>(), path, bad)) {
+            err = {file, "", fmt::format("scenes[{}]", i), bad.message};
+            return false;
+        }
+        paths.push_back(std::move(path));
     }
     buildScenes = std::move(paths);
     return true;

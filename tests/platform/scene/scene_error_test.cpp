@@ -1,6 +1,8 @@
 // Bad data files: one error naming file, object and field, and nothing of the file left behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +10,7 @@
 
 #include "platform/object/scene_object.h"
 #include "platform/object/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/storage/log.h"
 #include "scene_test_components.h"
 
@@ -37,6 +40,7 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {"bad/malformed.json", {"bad/malformed.json", "", "", "malformed JSON"}},
+    {"bad/binary.json", {"bad/binary.json", "", "", "malformed JSON"}},
     {"bad/unknown_component.json",
      {"bad/unknown_component.json", "Root/Child", "components[0].type",
       "unknown component type 'NoSuchThing'"}},
@@ -62,9 +66,31 @@ const BadFile kBadFiles[] = {
     {"bad/bad_transform.json",
      {"bad/bad_transform.json", "Bent", "transform.position", "expected [x, y, z]"}},
     {"bad/no_such_file.json", {"bad/no_such_file.json", "", "", "cannot open file"}},
-    {"bad/self_prefab_user.json", {"bad/self_prefab.json", "Loop/Again", "prefab", "holds an instance of itself"}},
+    {"bad/self_prefab_user.json",
+     {"bad/self_prefab.json", "Loop/Again", "prefab", "holds an instance of itself"}},
     {"bad/bad_data_user.json", {"bad/bad_data.json", "", "TestTurretData.damage", "expected a whole number"}},
-    {"bad/two_roots_user.json", {"bad/two_roots.json", "", "objects", "one root object, this one has 2"}},
+    // A file that is no prefab is the fault of the file that names it.
+    {"bad/two_roots_user.json",
+     {"bad/two_roots_user.json", "User", "prefab",
+      "'bad/two_roots.json' is not a prefab: it holds 2 top-level"}},
+    {"bad/png_prefab_user.json",
+     {"bad/png_prefab_user.json", "User", "prefab", "'sprites/dot.png' is not an asset made of data"}},
+    {"bad/data_prefab_user.json",
+     {"bad/data_prefab_user.json", "User", "prefab", "'data/turret_one.json' is a data asset, not a prefab"}},
+    {"bad/scene_prefab_user.json",
+     {"bad/scene_prefab_user.json", "User", "prefab", "'scenes/main.json' is a scene, not a prefab"}},
+    // Naming itself from a field cannot build it inside itself.
+    {"bad/two_roots_self.json",
+     {"bad/two_roots_self.json", "A", "TestEverything.target", "'bad/two_roots_self.json' is not a prefab"}},
+    // Numbers a float or an int cannot hold are errors, not infinity or a wrapped value.
+    {"bad/float_beyond_range.json",
+     {"bad/float_beyond_range.json", "Grid", "TestEverything.speed", "expected a finite number"}},
+    {"bad/position_beyond_range.json",
+     {"bad/position_beyond_range.json", "Far", "transform.position", "finite"}},
+    {"bad/int_beyond_range.json",
+     {"bad/int_beyond_range.json", "Grid", "TestEverything.count", "out of range"}},
+    {"bad/override_index_beyond_range.json",
+     {"bad/override_index_beyond_range.json", "Gun", "overrides[0].index", "expected a number from 0"}},
 };
 
 TEST_F(SceneTest, EachBadFileGivesOneErrorAndLeavesNothing) {
@@ -85,6 +111,9 @@ TEST_F(SceneTest, EachBadFileGivesOneErrorAndLeavesNothing) {
         EXPECT_EQ(err.objectPath, want.objectPath);
         EXPECT_EQ(err.field, want.field);
         EXPECT_NE(err.message.find(want.message), std::string::npos) << err.message;
+        EXPECT_TRUE(std::all_of(err.message.begin(), err.message.end(), [](char c) {
+            return c >= 0x20 && c < 0x7f;
+        })) << err.message;  // raw bytes of a binary file are escaped
         EXPECT_EQ(ErrorLines(), 1);
         EXPECT_TRUE(Log::Contains(err.ToString(), LogLevel::Error));
         EXPECT_EQ(SceneObjects(game->GetWorld()), objectsBefore);
@@ -110,6 +139,42 @@ TEST_F(SceneTest, StartUpStopsBeforeAnyHookWhenABuildSceneIsBad) {
 
     EXPECT_FALSE(LoadBuild(FixtureDir("no_such_folder"), error));
     EXPECT_EQ(error, "build.json: cannot open file");
+}
+
+// Scene paths in build.json follow the rule of every other path, and only regular files of a sane size
+// are read: a device or an endless file would otherwise be read until memory runs out.
+TEST_F(SceneTest, BuildScenesMustBeRegularFilesInsideTheAssetsFolder) {
+    const std::filesystem::path top =
+        std::filesystem::temp_directory_path() / ("tg-build-" + std::to_string(::getpid()));
+    const std::filesystem::path assets = top / "assets";
+    std::filesystem::remove_all(top);
+    std::filesystem::create_directories(assets / "scenes" / "folder.json");
+    std::ofstream(assets / "scenes" / "main.json") << "{ \"objects\": [{ \"name\": \"Main\" }] }";
+    std::ofstream(top / "outside.json") << "{ \"objects\": [{ \"name\": \"Out\" }] }";
+    std::filesystem::create_symlink("/dev/null", assets / "scenes" / "device.json");
+    std::ofstream(assets / "scenes" / "huge.json") << "{}";
+    std::filesystem::resize_file(assets / "scenes" / "huge.json", SceneLoader::kMaxFileBytes + 1);
+    const std::string outside = (top / "outside.json").string();
+    const struct {
+        std::string second;
+        std::string error;
+    } cases[] = {
+        {"../outside.json", "build.json: field 'scenes[1]': bad asset path '../outside.json'"},
+        {"scenes/../../outside.json",
+         "build.json: field 'scenes[1]': bad asset path 'scenes/../../outside.json'"},
+        {outside, "build.json: field 'scenes[1]': bad asset path '" + outside + "'"},
+        {"scenes/folder.json", "scenes/folder.json: not a regular file"},
+        {"scenes/device.json", "scenes/device.json: not a regular file"},
+        {"scenes/huge.json", "scenes/huge.json: larger than 64 MB"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(assets / "build.json")
+            << "{ \"scenes\": [\"scenes/main.json\", \"" + c.second + "\"] }";
+        std::string error;
+        EXPECT_FALSE(LoadBuild(assets.string(), error)) << c.second;
+        EXPECT_TRUE(error.starts_with(c.error)) << error;
+    }
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(SceneTest, FailedQueuedLoadReportsOnItsOperation) {
