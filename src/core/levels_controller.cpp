@@ -25,7 +25,13 @@ void LevelsController::Start() {
     if (GameC* game = GameC::Instance()) game->OnLevelStartLoading.Subscribe(this, &LevelsController::LoadLevel);
 }
 
-void LevelsController::OnValidate() { levelOffset = std::clamp(levelOffset, 0, std::max(0, LevelsCount() - 1)); }
+// The engine validates while loading, before the provider exists and the count is known; clamping to that
+// count of 0 would throw away every designer's offset. The top is clamped where the count is known: here
+// once a provider answers, and in AdjustLevelNumber at every load.
+void LevelsController::OnValidate() {
+    levelOffset = std::max(levelOffset, 0);
+    if (LevelsCount() > 0) levelOffset = std::min(levelOffset, LevelsCount() - 1);
+}
 
 int LevelsController::LevelsCount() const { return levelProvider ? levelProvider->LevelsCount() : 0; }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,36 @@ TEST_F(GameFlowTest, StoredLevelPastTheLastSceneLoadsTheLoopedScene) {
     }
     EXPECT_TRUE(sawStart);
     EXPECT_TRUE(sawLoaded);
+}
+
+// The designer's offset comes from the main scene, which is validated while it loads, before the level
+// count is known; it must still be in force when the first level is chosen.
+TEST_F(GameFlowTest, LevelOffsetFromTheMainSceneSurvivesItsLoad) {
+    const std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("tg-offset-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(std::string(TG_SOURCE_DIR) + "/assets", assets,
+                          std::filesystem::copy_options::recursive);
+    std::ifstream in(assets / "scenes" / "main.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(assets / "scenes" / "main.json")
+        << std::regex_replace(text, std::regex("\"levelOffset\": *[0-9]+"), "\"levelOffset\": 3");
+    engine::Storage::Get().SetString("Data", "{\"Game\":{\"Level\":{\"Value\":7}}}");
+    std::string error;
+    ASSERT_TRUE(engine::LoadBuild(assets.string(), error)) << error;
+    journal.Watch(*GameC::Instance());
+    Frames(90);
+    std::filesystem::remove_all(assets);
+    EXPECT_EQ(game->GetWorld().FindObjectOfType<LevelsController>()->levelOffset, 3);
+    const int scenes = game->Scenes().SceneCountInBuildSettings() - 1;
+    ASSERT_GT(scenes, 4);  // so that the offset changes which scene level 7 plays
+    const std::string expected =
+        "LevelLoaded " + std::to_string(LevelsController::AdjustLevelNumber(7, scenes, 3));
+    EXPECT_NE(LevelsController::AdjustLevelNumber(7, scenes, 3),
+              LevelsController::AdjustLevelNumber(7, scenes, 0));
+    EXPECT_TRUE(std::any_of(journal.lines.begin(), journal.lines.end(), [&](const std::string& l) {
+        return l.ends_with(expected);
+    })) << expected;
 }
 
 TEST_F(GameFlowTest, SecondLoadDuringALoadNeverHoldsTwoLevelScenes) {
