@@ -12,6 +12,7 @@
 #include "headless_runner.h"
 #include "platform/engine.h"
 #include "platform/input/input_script.h"
+#include "platform/object/application.h"
 #include "platform/scene/scene_dump.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/rewarded_ad.h"
@@ -35,6 +36,7 @@ std::string DefaultSaveDir() {
 
 int main(int argc, char** argv) {
     CLI::App app{"turretgrid - slide, merge and fire your way to the boss"};
+    app.set_version_flag("--version", "turretgrid " + engine::Application::Version());
     bool headless = false;
     int frames = 600;
     std::string saveDir = DefaultSaveDir();

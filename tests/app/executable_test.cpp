@@ -51,6 +51,12 @@ protected:
     fs::path dir;
 };
 
+TEST_F(Executable, VersionNamesTheProjectVersion) {
+    ASSERT_EQ(Run("", "--version"), 0);
+    const std::string out = Read(dir / "out.txt");
+    EXPECT_EQ(out.rfind("turretgrid 0.1.0", 0), 0u) << out;
+}
+
 TEST_F(Executable, ScreenshotWritesAPngOfTheRequestedSize) {
     const std::string shot = (dir / "shots" / "frame.png").string();
     ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 3 --size 200x300 --screenshot '" + shot + "'"), 0);
