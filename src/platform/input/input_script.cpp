@@ -45,7 +45,7 @@ bool Expand(const Json& e, std::vector<InputScript::Step>& out, std::string& err
         }
         pointer = e["pointer"].get<int>();
     }
-    auto pointerStep = [&](Kind kind, int f, Vector2 p) { out.push_back({kind, f, pointer, p, KeyCode::None, false}); };
+    auto pointerStep = [&](Kind kind, int f, Vector2 p) { out.push_back({kind, f, pointer, p, KeyCode::None, false, {}}); };
     Vector2 p{0};
     if (e.contains("press")) {
         if (!ReadPoint(e["press"], p)) return error = "\"press\" needs [x, y]", false;
@@ -86,9 +86,14 @@ bool Expand(const Json& e, std::vector<InputScript::Step>& out, std::string& err
         if (!k.is_string()) return error = "key names are strings", false;
         const KeyCode key = KeyFromScriptName(k.get<std::string>());
         if (key == KeyCode::None) return error = "unknown key \"" + k.get<std::string>() + "\"", false;
-        out.push_back({Kind::Key, frame, 0, Vector2{0}, key, down});
+        out.push_back({Kind::Key, frame, 0, Vector2{0}, key, down, {}});
+    } else if (e.contains("text")) {
+        if (!e["text"].is_string()) return error = "\"text\" must be a string", false;
+        InputScript::Step step{Kind::Text, frame, 0, Vector2{0}, KeyCode::None, false, {}};
+        step.text = e["text"].get<std::string>();
+        out.push_back(std::move(step));
     } else {
-        return error = "no action (press, move, release, tap, swipe, key_down, key_up)", false;
+        return error = "no action (press, move, release, tap, swipe, key_down, key_up, text)", false;
     }
     return true;
 }
@@ -133,6 +138,7 @@ void InputScript::FeedDue(Input& input, int frame) {
             case Step::Kind::Move: input.FeedPointerMove(s.pointerId, s.position); break;
             case Step::Kind::Up: input.FeedPointerUp(s.pointerId, s.position); break;
             case Step::Kind::Key: input.FeedKey(s.key, s.down); break;
+            case Step::Kind::Text: input.FeedText(s.text); break;
         }
     }
 }

@@ -3,6 +3,7 @@
 //   {"frame": 90, "press": [540, 600]}   {"frame": 91, "move": [540, 700]}   {"frame": 92, "release": [540, 700]}
 //   {"frame": 10, "key_down": "Up"}      {"frame": 20, "key_up": "Up"}      {"frame": 30, "tap": [540, 600]}
 //   {"frame": 40, "swipe": {"from": [540, 600], "to": [540, 900], "frames": 6}}
+//   {"frame": 50, "text": "12"}          (typed characters, for the focused text field)
 // Frames count from 1 (the first frame the engine ticks). "pointer" picks a finger (default 0). Positions
 // are screen pixels with the origin at the bottom left. Key names: "Up", "Down", "Left", "Right" or any
 // engine key name ("T", "Escape", "UpArrow" …).
@@ -21,12 +22,13 @@ class Input;
 class InputScript {
 public:
     struct Step {
-        enum class Kind { Down, Move, Up, Key } kind = Kind::Down;
+        enum class Kind { Down, Move, Up, Key, Text } kind = Kind::Down;
         int frame = 1;
         int pointerId = 0;
         Vector2 position{0};
         KeyCode key = KeyCode::None;
         bool down = false;
+        std::string text;
     };
 
     // Parses a whole script; on a bad entry returns false with `error` as "step N: what is wrong".

@@ -58,7 +58,7 @@ std::string InputField::Filter(const std::string& in) const {
 }
 
 void InputField::Show() {
-    if (Text* t = textComponent.Get()) t->SetText(text);
+    if (Text* t = textComponent.Get()) t->SetText(inputType == InputType::Password ? std::string(CodePoints(text), '*') : text);
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text.empty());
 }
 
@@ -129,6 +129,7 @@ void InputField::Reflect(FieldVisitor& f) {
     f.Field("text", text);
     f.Field("contentType", contentType);
     f.Field("characterLimit", characterLimit);
+    f.Field("inputType", inputType);
     f.Field("textComponent", textComponent);
     f.Field("placeholder", placeholder);
 }

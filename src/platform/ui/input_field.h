@@ -13,11 +13,15 @@ namespace engine {
 
 enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, Pin };
 TG_ENUM_NAMES(ContentType, "Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "Pin")
+// Password shows one asterisk per character instead of the text; the text itself is unchanged.
+enum class InputType { Standard, Password };
+TG_ENUM_NAMES(InputType, "Standard", "Password")
 
 class InputField : public Selectable, public ISelectHandler, public IDeselectHandler {
 public:
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;    // characters; 0 means no limit
+    InputType inputType = InputType::Standard;
     Ref<Text> textComponent;   // shows the text; none shows nothing
     Ref<Graphic> placeholder;  // shown while the text is empty; none for no placeholder
     Event<const std::string&> onValueChanged;

@@ -173,7 +173,8 @@ TEST_F(InputScriptTest, FeedsStepsOnTheirFramesThroughTheSameCalls) {
         {"frame": 6, "swipe": {"from": [540, 400], "to": [540, 1200], "frames": 9}},
         {"frame": 30, "key_down": "Up"}, {"frame": 31, "key_up": "Up"},
         {"frame": 3, "key_down": "T"},
-        {"frame": 20, "tap": [100, 100], "pointer": 1}
+        {"frame": 20, "tap": [100, 100], "pointer": 1},
+        {"frame": 25, "text": "42"}
     ])",
                              error))
         << error;
@@ -188,9 +189,11 @@ TEST_F(InputScriptTest, FeedsStepsOnTheirFramesThroughTheSameCalls) {
             seen.push_back("up@" + std::to_string(frame) + " y=" + std::to_string(int(in.MousePosition().y)));
         }
         if (in.GetKeyDown(KeyCode::UpArrow)) seen.push_back("Up@" + std::to_string(frame));
+        if (!in.InputString().empty()) seen.push_back(in.InputString() + "@" + std::to_string(frame));
     }
     // The second finger is the primary pointer while it is the only one down.
-    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15 y=1200", "down@20", "up@21 y=100", "Up@30"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"T@3", "down@6", "up@15 y=1200", "down@20", "up@21 y=100", "42@25",
+                                              "Up@30"}));
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.LastFrame(), 31);
 }
@@ -203,7 +206,8 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
         {"[{\"frame\": 1, \"press\": [1]}]", "step 1: \"press\" needs [x, y]"},
         {"[{\"frame\": 1, \"tap\": [1, 1]}, {\"frame\": 2, \"key_down\": \"Hyper\"}]", "step 2: unknown key \"Hyper\""},
         {"[{\"frame\": 1, \"jump\": true}]",
-         "step 1: no action (press, move, release, tap, swipe, key_down, key_up)"},
+         "step 1: no action (press, move, release, tap, swipe, key_down, key_up, text)"},
+        {"[{\"frame\": 1, \"text\": 7061}]", "step 1: \"text\" must be a string"},
         {"[{\"frame\": 0, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
         {"[{\"frame\": 1.5, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
         {"[{\"frame\": 1, \"swipe\": {\"from\": [1, 1]}}]",

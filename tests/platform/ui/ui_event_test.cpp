@@ -350,6 +350,20 @@ TEST_F(UiEventTest, InputFieldTakesFocusFiltersTypingAndEndsOnReturn) {
     EXPECT_EQ(game->Events().Selected(), nullptr);
 }
 
+TEST_F(UiEventTest, PasswordFieldShowsAsterisksButKeepsTheText) {
+    SceneObject* o = Box("code", root, 0, 0, 300, 80);
+    auto* field = o->AddComponent<InputField>();
+    auto* shown = SceneObject::CreateWith<RectTransform>("shown", root)->AddComponent<Text>();
+    field->textComponent = shown;
+    field->inputType = InputType::Password;
+    field->SetText("70\xC3\xA9");
+    EXPECT_EQ(field->GetText(), "70\xC3\xA9");
+    EXPECT_EQ(shown->text, "***") << "one asterisk per character, however many bytes";
+    field->inputType = InputType::Standard;
+    field->SetText("12");
+    EXPECT_EQ(shown->text, "12");
+}
+
 TEST_F(UiEventTest, WorldSpaceCanvasIsHitThroughTheMainCamera) {
     auto* camObject = SceneObject::Create("cam");
     camObject->SetTag("MainCamera");
