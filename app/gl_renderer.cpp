@@ -19,11 +19,18 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform float uOutlineWidth;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    if (uOutlineWidth > 0.0) {
+        // Grown away from the object's centre (not along face normals), so a cube's hull has no gaps.
+        vec3 centre = (uModel * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+        vec3 away = world.xyz - centre;
+        if (dot(away, away) > 1e-8) world.xyz += normalize(away) * uOutlineWidth;
+    }
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
@@ -49,16 +56,41 @@ uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uFogDensity;
 uniform vec3 uCameraPosition;
+uniform int uShadowMode;
+uniform sampler2D uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform float uShadowStrength;
+uniform int uToon;
 out vec4 fragColor;
+// 1 where the sun reaches this point, 0 in full shadow; mode 1 tests one map texel, mode 2 averages 5 x 5.
+float SunVisibility(float facing) {
+    if (uShadowMode == 0) return 1.0;
+    vec4 clip = uLightViewProjection * vec4(vWorld, 1.0);
+    vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = mix(0.0025, 0.0006, clamp(facing, 0.0, 1.0));
+    if (uShadowMode == 1) return p.z - bias > texture(uShadowMap, p.xy).r ? 0.0 : 1.0;
+    vec2 texel = 1.5 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int x = -2; x <= 2; ++x) {
+        for (int y = -2; y <= 2; ++y) {
+            lit += p.z - bias > texture(uShadowMap, p.xy + vec2(float(x), float(y)) * texel).r ? 0.0 : 1.0;
+        }
+    }
+    return lit / 25.0;
+}
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
     vec3 rgb = base.rgb;
     if (uLit == 1) {
-        float light = max(dot(normalize(vNormal), uToLight), 0.0);
+        float facing = dot(normalize(vNormal), uToLight);
+        float light = max(facing, 0.0);
         if (uRampThreshold >= 0.0) {
-            float halfLambert = dot(normalize(vNormal), uToLight) * 0.5 + 0.5;
+            float halfLambert = facing * 0.5 + 0.5;
             light = smoothstep(uRampThreshold - 0.01, uRampThreshold + 0.01, halfLambert);
         }
+        light *= mix(1.0, SunVisibility(facing), uShadowStrength);
+        if (uToon == 1) light = light > 0.6 ? 1.0 : (light > 0.2 ? 0.55 : 0.15);
         rgb *= uAmbient + uLightColor * light;
     }
     rgb += uEmission;
@@ -109,6 +141,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Create(std::string& error) {
     if (!world.Build(kWorldVertex, kWorldFragment, error)) return false;
     if (!ui.Create(error)) return false;
+    if (!shadow.Create(error)) return false;
+    if (!post.Create(error)) return false;
     UploadMeshes();
     const uint8_t pixel[4] = {255, 255, 255, 255};
     white = CreateRgbaTexture(1, 1, pixel);
@@ -150,15 +184,77 @@ void GlRenderer::UploadMeshes() {
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, int width, int height) {
-    glViewport(0, 0, width, height);
+    // Screenshots draw into their own framebuffer, the window into the default one: finish where we began.
+    GLint output = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
     glDepthMask(GL_TRUE);
     glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.hasCamera) DrawWorld(frame);
+    if (frame.hasCamera) {
+        const bool shadows = frame.hasLight && frame.light.shadows != ShadowMode::None;
+        Matrix4 lightViewProjection{1.0f};
+        if (shadows) lightViewProjection = shadow.Render(frame, [this](Primitive p) { DrawShape(p); });
+        post.BeginScene(width, height, frame.renderScale);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawWorld(frame, shadows ? &lightViewProjection : nullptr);
+        post.Finish(frame.postEffects, static_cast<GLuint>(output), width, height);
+    } else {
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glViewport(0, 0, width, height);
     ui.Draw(frame.ui, width, height);
     textures.EndFrame();
     text.EndFrame();
+}
+
+void GlRenderer::DrawShape(Primitive shape) {
+    const GpuMesh& gpu = meshes[static_cast<size_t>(shape)];
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::SetShadowUniforms(const RenderFrame& frame, const Matrix4* lightViewProjection) {
+    world.Set("uShadowMap", 1);
+    world.Set("uToon", frame.features.toonRamp ? 1 : 0);
+    world.Set("uOutlineWidth", 0.0f);
+    if (lightViewProjection == nullptr) {
+        world.Set("uShadowMode", 0);
+        return;
+    }
+    world.Set("uShadowMode", frame.light.shadows == ShadowMode::Hard ? 1 : 2);
+    world.Set("uLightViewProjection", *lightViewProjection);
+    world.Set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow.DepthTexture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawOutlines(const RenderFrame& frame, const Matrix4& viewProjection) {
+    std::vector<const MeshDraw*> outlined;
+    for (const MeshDraw& m : frame.meshes) {
+        if (m.outlined && m.color.a >= 1.0f) outlined.push_back(&m);
+    }
+    if (outlined.empty()) return;
+    // Grown dark hulls first, over everything but without depth; then the objects again where they are the
+    // nearest surface, so only the rim of each hull stays: the outline.
+    glDepthMask(GL_FALSE);
+    world.Set("uLit", 0);
+    world.Set("uOutlineWidth", kOutlineWidth);
+    for (const MeshDraw* m : outlined) {
+        MeshDraw hull = *m;
+        hull.color = kOutlineColor;
+        hull.texture = nullptr;
+        hull.emission = Color::Clear();
+        DrawMesh(hull, viewProjection);
+    }
+    world.Set("uOutlineWidth", 0.0f);
+    world.Set("uLit", 1);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    for (const MeshDraw* m : outlined)
+        DrawMesh(*m, viewProjection);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::SetFrameUniforms(const RenderFrame& frame) {
@@ -192,12 +288,10 @@ void GlRenderer::DrawMesh(const MeshDraw& m, const Matrix4& viewProjection) {
     world.Set("uEmission", Rgb(m.emission) * m.emission.a);
     world.Set("uRampThreshold", m.rampThreshold);
     glBindTexture(GL_TEXTURE_2D, m.texture != nullptr ? textures.Get(*m.texture) : white);
-    const GpuMesh& gpu = meshes[static_cast<size_t>(m.shape)];
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    DrawShape(m.shape);
 }
 
-void GlRenderer::DrawWorld(const RenderFrame& frame) {
+void GlRenderer::DrawWorld(const RenderFrame& frame, const Matrix4* lightViewProjection) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Shapes are two-sided: a plane seen from below still draws.
@@ -206,6 +300,7 @@ void GlRenderer::DrawWorld(const RenderFrame& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     SetFrameUniforms(frame);
+    SetShadowUniforms(frame, lightViewProjection);
     const Matrix4 viewProjection = frame.camera.projection * frame.camera.view;
     world.Set("uLit", 1);
     // Opaque first, then the see-through ones far to near without writing depth.
@@ -217,6 +312,7 @@ void GlRenderer::DrawWorld(const RenderFrame& frame) {
             clear.push_back(&m);
         }
     }
+    if (frame.features.turretOutline) DrawOutlines(frame, viewProjection);
     auto depth = [&](const MeshDraw* m) {
         return glm::distance(Vector3(m->model[3]), frame.camera.position);
     };

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "autoplay_bot.h"
+#include "developer_tools/perfomance_optimizator.h"
 #include "desktop_app.h"
 #include "engine_input_feed.h"
 #include "headless_runner.h"
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
     app.add_flag("--no-ads", noAds, "Reward buttons show no stand-in advertisement (and so grant no reward)");
     bool logSounds = false;
     app.add_flag("--log-sounds", logSounds, "Write every sound played (and stopped) to the log as a \"Sound:\" line");
+    std::string quality = "auto";
+    app.add_option("--quality", quality, "Graphics preset after the first level loads: auto (measured), low or high")
+        ->check(CLI::IsMember({"auto", "low", "high"}));
     CLI11_PARSE(app, argc, argv);
+    if (quality != "auto") Quenfel::DeveloperUtilities::PerfomanceOptimizator::forcedHighQuality = quality == "high";
     Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
 
     const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);

@@ -39,11 +39,32 @@ CameraView PerspectiveCamera(const Vector3& position, const Quaternion& rotation
 CameraView OrthographicCamera(const Vector3& position, const Quaternion& rotation, float halfHeight,
                               float aspect, float nearPlane, float farPlane);
 
+enum class ShadowMode { None, Hard, Soft };
+
 struct DirectionalLight {
     // The way the light travels, in world space (need not be normalised).
     Vector3 direction{0.3f, -1.0f, 0.5f};
     Color color = Color::White();
     float intensity = 1.0f;
+    // Hard: one depth test per pixel; Soft: filtered over neighbouring map texels.
+    ShadowMode shadows = ShadowMode::None;
+    float shadowStrength = 1.0f;  // 0 no darkening .. 1 only ambient in shadow
+};
+
+enum class PostEffectKind { Bloom, ColorAdjustments, Vignette };
+
+// A full-screen effect after the 3D pass; intensity 0 changes nothing.
+struct PostEffect {
+    PostEffectKind kind = PostEffectKind::Bloom;
+    float intensity = 1.0f;
+};
+
+// The render pipeline's optional passes.
+struct RendererFeatures {
+    // A dark outline around every draw marked `outlined` (the turrets).
+    bool turretOutline = false;
+    // Lit surfaces shaded in three flat bands instead of smoothly.
+    bool toonRamp = false;
 };
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
@@ -66,6 +87,8 @@ struct MeshDraw {
     Color emission = Color::Clear();
     // Toon ramp: lit where the light term passes the threshold; below 0 means smooth shading.
     float rampThreshold = -1.0f;
+    bool castsShadows = true;
+    bool outlined = false;
 };
 
 enum class ParticleShape { Quad, Cube };
@@ -129,6 +152,11 @@ struct RenderFrame {
     bool hasLight = false;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
     Fog fog;
+    // The 3D pass is drawn at this fraction of the target's size and scaled up; the UI is not.
+    float renderScale = 1.0f;
+    // In order; empty draws the 3D pass as it is.
+    std::vector<PostEffect> postEffects;
+    RendererFeatures features;
     std::vector<MeshDraw> meshes;
     std::vector<ParticleDraw> particles;
     // Back to front: later entries draw over earlier ones.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame_quality.h"
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
 #include "platform/object/time.h"
@@ -48,6 +49,9 @@ bool ToDraw(const engine::Renderer& r, MeshDraw& d) {
     d.texture = m->mainTexture.Get();
     d.emission = m->HasProperty("_EmissionColor") ? m->GetColor("_EmissionColor") : Color::Clear();
     d.rampThreshold = m->HasProperty("_RampThreshold") ? m->GetFloat("_RampThreshold") : -1.0f;
+    // The outline feature draws around the turrets: every part below an object tagged "Turret".
+    for (const engine::Transform* t = &r.GetTransform(); t != nullptr && !d.outlined; t = t->Parent())
+        d.outlined = t->GetSceneObject().CompareTag("Turret");
     return true;
 }
 
@@ -87,7 +91,8 @@ void SceneCollector::CollectWorld(engine::Engine& game, const engine::Camera& ca
     for (const engine::Light* light : game.GetWorld().FindObjectsOfType<engine::Light>()) {
         if (!light->IsEnabled() || light->type != engine::LightType::Directional) continue;
         frame.hasLight = true;
-        frame.light = {light->GetTransform().Forward(), light->color, light->intensity};
+        frame.light = {light->GetTransform().Forward(), light->color, light->intensity, ShadowModeOf(*light),
+                       light->shadowStrength};
         break;
     }
     for (const engine::Renderer* r : game.Render().Renderers()) {
@@ -99,7 +104,10 @@ void SceneCollector::CollectWorld(engine::Engine& game, const engine::Camera& ca
 
 void SceneCollector::Collect(engine::Engine& game, int width, int height, RenderFrame& frame) {
     const engine::Camera* camera = game.Render().MainCamera();
-    if (camera != nullptr) CollectWorld(game, *camera, frame);
+    if (camera != nullptr) {
+        CollectWorld(game, *camera, frame);
+        CollectQuality(game, frame);
+    }
     auto systems = game.GetWorld().FindObjectsOfType<engine::ParticleSystem>();
     particles.Update(systems, game.GetTime().deltaTime, frame.particles);
     if (camera == nullptr) frame.particles.clear();  // nothing to see them through

@@ -60,7 +60,7 @@ engine::Routine PerfomanceOptimizator::CalculateRoutine() {
 }
 
 void PerfomanceOptimizator::ChooseQuality(float averageFPS) {
-    if (averageFPS > requiredFPSHighQuality) {
+    if (forcedHighQuality.value_or(averageFPS > requiredFPSHighQuality)) {
         ApplyPreset(highQualitySettings);
         engine::Log::Info("PerfomanceOptimizator - SetHighQuality");
     } else {

@@ -3,6 +3,7 @@
 // low one (sun shadows, water material, render scale over one second, post-processing).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -31,6 +32,10 @@ public:
             f.Field("enablePostProcessing", enablePostProcessing);
         }
     };
+
+    // Set by the executable's --quality: the measurement still runs and logs, but this preset is applied
+    // (true high, false low) whatever it found. Unset: the measurement decides.
+    static inline std::optional<bool> forcedHighQuality;
 
     void Start() override;
     void Reflect(engine::FieldVisitor& f) override;

@@ -80,6 +80,14 @@ TEST_F(OptimizatorTest, ThresholdIsStrictlyAbove) {
     EXPECT_TRUE(High());
 }
 
+TEST_F(OptimizatorTest, AForcedPresetWinsOverTheMeasurement) {
+    PerfomanceOptimizator::forcedHighQuality = false;
+    optimizer->ChooseQuality(60);
+    PerfomanceOptimizator::forcedHighQuality.reset();
+    EXPECT_TRUE(Low());
+    EXPECT_FALSE(High());
+}
+
 TEST_F(OptimizatorTest, SlowFramesPickLowAndTheRenderScaleMovesOverOneSecond) {
     gameC->OnLevelLoaded.Raise(1);
     Frames(40, 0.04f);  // 25 fps: 0.5 s delay, the samples and part of the scale routine
