@@ -34,8 +34,8 @@ constexpr long long kSecondsBeforeEpoch = 62135596800LL;
 }  // namespace
 
 long long Extensions::InSeconds(DateTime dateTime) {
-    const auto unix = std::chrono::floor<std::chrono::seconds>(dateTime.time_since_epoch()).count();
-    return static_cast<long long>(unix) + kSecondsBeforeEpoch;
+    const auto sinceEpoch = std::chrono::floor<std::chrono::seconds>(dateTime.time_since_epoch()).count();
+    return static_cast<long long>(sinceEpoch) + kSecondsBeforeEpoch;
 }
 
 std::string Extensions::FormatedDateTime(TimeSpan span, const std::string& spliter) {

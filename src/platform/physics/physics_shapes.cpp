@@ -1,5 +1,6 @@
 #include "platform/physics/physics_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {

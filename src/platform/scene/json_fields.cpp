@@ -1,7 +1,6 @@
 #include "platform/scene/json_fields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,10 +17,8 @@ namespace engine {
 
 Json FloatToJson(float v) {
     if (!std::isfinite(v)) return Json(nullptr);
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof(buf), v);
-    *res.ptr = '\0';
-    return Json(std::strtod(buf, nullptr));
+    // The shortest text that reads back as the same float, so 0.1f is written 0.1, not 0.100000001.
+    return Json(std::strtod(fmt::format("{}", v).c_str(), nullptr));
 }
 
 Json RotationToJson(const Quaternion& q) {
