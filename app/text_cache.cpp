@@ -1,71 +1,54 @@
 #include "text_cache.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "font_face.h"
 #include "gl_texture_cache.h"
 #include "platform/storage/log.h"
 
 namespace frontend {
 
 TextCache::TextCache(std::string regularFont, std::string boldFont)
-    : regularPath(std::move(regularFont)), boldPath(std::move(boldFont)) {
-    ttfReady = TTF_Init() == 0;
-    if (!ttfReady) engine::Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
-}
+    : regularPath(std::move(regularFont)), boldPath(std::move(boldFont)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, e] : entries)
         glDeleteTextures(1, &e.text.texture);
-    for (auto& [key, font] : fonts) {
-        if (font != nullptr) TTF_CloseFont(font);
-    }
-    if (ttfReady) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    const std::string& path = bold ? boldPath : regularPath;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (font == nullptr && bold) font = TTF_OpenFont(regularPath.c_str(), pixelSize);
-    if (font == nullptr && !reportedMissing) {
-        reportedMissing = true;
-        engine::Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+const FontFace* TextCache::Face(bool bold) {
+    std::string error;
+    if (!triedRegular) {
+        triedRegular = true;
+        regular = FontFace::Load(regularPath, error);
+        if (!regular) engine::Log::Error("Cannot open font: " + error);
     }
-    fonts.emplace(key, font);
-    return font;
+    if (bold && !triedBold) {
+        triedBold = true;
+        boldFace = FontFace::Load(boldPath, error);
+        if (!boldFace && regular) engine::Log::Warning("Cannot open the bold font, labels stay regular: " + error);
+    }
+    if (bold && boldFace) return boldFace.get();
+    return regular.get();
 }
 
 TextTexture TextCache::Rasterise(const Key& key) {
     const auto& [text, pixelSize, bold, wrapWidth, lineAlign] = key;
-    TTF_Font* font = ttfReady ? Font(pixelSize, bold) : nullptr;
-    if (font == nullptr) return {};
-    const int aligns[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
-    TTF_SetFontWrappedAlign(font, aligns[std::clamp(lineAlign, 0, 2)]);
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
-    if (rendered == nullptr) return {};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) return {};
-    // The surface runs top-down; textures here run bottom-up like the engine's.
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::memcpy(pixels.data() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes, src, rowBytes);
+    const FontFace* face = Face(bold);
+    if (face == nullptr) return {};
+    const TextBitmap bitmap = face->Render(text, pixelSize, wrapWidth, lineAlign);
+    if (bitmap.width <= 0) return {};
+    // The bitmap runs top-down; textures here run bottom-up like the engine's.
+    std::vector<uint8_t> pixels(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4, 255);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uint8_t* src = bitmap.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width);
+        uint8_t* dst = pixels.data() + static_cast<size_t>(bitmap.height - 1 - y) * static_cast<size_t>(bitmap.width) * 4;
+        for (int x = 0; x < bitmap.width; ++x)
+            dst[x * 4 + 3] = src[x];
     }
-    SDL_UnlockSurface(rgba);
-    TextTexture out{CreateRgbaTexture(rgba->w, rgba->h, pixels.data()), rgba->w, rgba->h};
-    SDL_FreeSurface(rgba);
-    return out;
+    return {CreateRgbaTexture(bitmap.width, bitmap.height, pixels.data()), bitmap.width, bitmap.height};
 }
 
 TextTexture TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int lineAlign) {

@@ -1,18 +1,20 @@
-// Text labels rasterised with SDL2_ttf into GPU textures, cached by string, size, weight and wrap width.
-// Labels not drawn for a while are dropped. Owned by the GL renderer; needs a current GL context.
+// Text labels rasterised with stb_truetype into GPU textures, cached by string, size, weight and wrap width.
+// Labels not drawn for a while are dropped. Owned by the GL renderer; needs a current GL context. The same
+// code serves the desktop and the browser, so both break lines and place glyphs alike.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "gl_api.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace frontend {
+
+class FontFace;
 
 struct TextTexture {
     GLuint texture = 0;  // 0: nothing to draw
@@ -22,7 +24,8 @@ struct TextTexture {
 
 class TextCache {
 public:
-    // Font files for the regular and the bold face. A missing file is logged once; text then draws nothing.
+    // Font files for the regular and the bold face. A missing file is logged once; text then draws nothing
+    // (a missing bold face falls back to the regular one).
     TextCache(std::string regularFont, std::string boldFont);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -41,14 +44,15 @@ private:
         TextTexture text;
         uint64_t lastUsed = 0;
     };
-    TTF_Font* Font(int pixelSize, bool bold);
+    const FontFace* Face(bool bold);
     TextTexture Rasterise(const Key& key);
 
     std::string regularPath;
     std::string boldPath;
-    bool ttfReady = false;
-    bool reportedMissing = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::unique_ptr<FontFace> regular;
+    std::unique_ptr<FontFace> boldFace;
+    bool triedRegular = false;
+    bool triedBold = false;
     std::map<Key, Entry> entries;
     uint64_t frame = 0;
 };
