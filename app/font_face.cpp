@@ -36,8 +36,10 @@ void Blit(const std::vector<unsigned char>& glyph, int w, int h, int left, int t
         for (int col = 0; col < w; ++col) {
             const int x = left + col;
             if (x < 0 || x >= out.width) continue;
-            uint8_t& dst = out.alpha[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)];
-            dst = std::max(dst, glyph[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)]);
+            uint8_t& dst =
+                out.alpha[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)];
+            dst = std::max(
+                dst, glyph[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)]);
         }
     }
 }
@@ -80,7 +82,8 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path, std::string& e
     std::unique_ptr<FontFace> face(new FontFace());
     face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (face->data.size() < 12 || offset < 0 || stbtt_InitFont(&face->info->font, face->data.data(), offset) == 0) {
+    if (face->data.size() < 12 || offset < 0 ||
+        stbtt_InitFont(&face->info->font, face->data.data(), offset) == 0) {
         error = path + " is not a TrueType font";
         return nullptr;
     }
@@ -106,7 +109,8 @@ float FontFace::Measure(const std::u32string& text, float scale) const {
     return width;
 }
 
-std::vector<FontFace::Line> FontFace::BreakLines(const std::u32string& text, float scale, int wrapWidth) const {
+std::vector<FontFace::Line> FontFace::BreakLines(const std::u32string& text, float scale,
+                                                 int wrapWidth) const {
     std::vector<Line> lines;
     size_t start = 0;
     for (;;) {
@@ -173,7 +177,8 @@ TextBitmap FontFace::Render(const std::string& text, int pixelSize, int wrapWidt
             const int w = x1 - x0, h = y1 - y0;
             if (w > 0 && h > 0) {
                 glyphPixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-                stbtt_MakeGlyphBitmapSubpixel(&font, glyphPixels.data(), w, h, w, scale, scale, shift, 0, glyph);
+                stbtt_MakeGlyphBitmapSubpixel(&font, glyphPixels.data(), w, h, w, scale, scale, shift, 0,
+                                              glyph);
                 Blit(glyphPixels, w, h, static_cast<int>(std::floor(x)) + x0, baseline + y0, out);
             }
             x += Advance(c, g + 1 < line.glyphs.size() ? line.glyphs[g + 1] : 0, scale);

@@ -28,7 +28,8 @@ const FontFace* TextCache::Face(bool bold) {
     if (bold && !triedBold) {
         triedBold = true;
         boldFace = FontFace::Load(boldPath, error);
-        if (!boldFace && regular) engine::Log::Warning("Cannot open the bold font, labels stay regular: " + error);
+        if (!boldFace && regular)
+            engine::Log::Warning("Cannot open the bold font, labels stay regular: " + error);
     }
     if (bold && boldFace) return boldFace.get();
     return regular.get();
@@ -41,10 +42,12 @@ TextTexture TextCache::Rasterise(const Key& key) {
     const TextBitmap bitmap = face->Render(text, pixelSize, wrapWidth, lineAlign);
     if (bitmap.width <= 0) return {};
     // The bitmap runs top-down; textures here run bottom-up like the engine's.
-    std::vector<uint8_t> pixels(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4, 255);
+    std::vector<uint8_t> pixels(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4,
+                                255);
     for (int y = 0; y < bitmap.height; ++y) {
         const uint8_t* src = bitmap.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width);
-        uint8_t* dst = pixels.data() + static_cast<size_t>(bitmap.height - 1 - y) * static_cast<size_t>(bitmap.width) * 4;
+        uint8_t* dst = pixels.data() +
+                       static_cast<size_t>(bitmap.height - 1 - y) * static_cast<size_t>(bitmap.width) * 4;
         for (int x = 0; x < bitmap.width; ++x)
             dst[x * 4 + 3] = src[x];
     }

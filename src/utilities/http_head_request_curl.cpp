@@ -18,7 +18,8 @@ struct HttpHeadRequest::State {
     bool added = false;
 };
 
-HttpHeadRequest::HttpHeadRequest(const std::string& url, float timeoutSeconds) : state(std::make_unique<State>()) {
+HttpHeadRequest::HttpHeadRequest(const std::string& url, float timeoutSeconds)
+    : state(std::make_unique<State>()) {
     EnsureCurl();
     state->multi = curl_multi_init();
     state->easy = curl_easy_init();
@@ -54,7 +55,8 @@ bool HttpHeadRequest::Succeeded() {
     int queued = 0;
     bool ok = false;
     while (CURLMsg* msg = curl_multi_info_read(state->multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE || msg->easy_handle != state->easy || msg->data.result != CURLE_OK) continue;
+        if (msg->msg != CURLMSG_DONE || msg->easy_handle != state->easy || msg->data.result != CURLE_OK)
+            continue;
         long status = 0;
         curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &status);
         ok = status == 200;
