@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages turretgrid needs to build, test and run. Safe to run again: it only
 # installs what is missing. Needs root (or sudo) when something is missing.
+#   --web: instead, what the browser build (scripts/web.sh) needs on top: the toolchain and a browser to test in.
 set -euo pipefail
 
 packages=(
@@ -9,10 +10,16 @@ packages=(
   libcurl4-openssl-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtweeny-dev libbullet-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core libopenal-dev sox
+  libsdl2-dev libsdl2-image-dev fonts-dejavu-core libopenal-dev sox
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libgl-dev xvfb xauth
   clang-14 libclang-rt-14-dev
 )
+
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten chromium python3)
+  # emscripten brings a node; npm may come with a node from elsewhere.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

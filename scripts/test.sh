@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then the same suite again in a separate
-# AddressSanitizer + UndefinedBehaviorSanitizer build. --quick skips the sanitizer pass.
+# AddressSanitizer + UndefinedBehaviorSanitizer build; between them the browser build and its test in headless
+# chromium. --quick skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +16,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_WERROR=ON
+# The browser build, played in headless chromium at a phone's viewport.
+TG_JOBS=$jobs scripts/web.sh --test
 if [ "${1:-}" != "--quick" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
