@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/object/time.h"
 #include "platform/object/world.h"
+#include "platform/sdk/rewarded_ad.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
@@ -101,6 +103,12 @@ void AutoplayBot::Attach() {
         current.won = won;
         current.seconds = engine::Time::Get().time - levelStartTime;
         current.highestTier = std::max(current.highestTier, HighestTierNow());
+        shownButton = nullptr;
+        endScreenChangedAt = engine::Time::Get().time;
+    });
+    // A revive takes the level back into play; the attempt goes on being measured as one.
+    game->OnLevelContinued.Subscribe([this] {
+        if (levelRunning) levelEnded = false;
     });
     // Leaving the end screen starts the next transition: the payout has landed by then.
     game->OnShowFadeUI.Subscribe([this] {
@@ -122,7 +130,7 @@ int AutoplayBot::HighestTierNow() const {
 }
 
 bool AutoplayBot::BeforeFrame(engine::Engine& game) {
-    if (levelsWanted > 0 && static_cast<int>(results.size()) >= levelsWanted) return false;
+    if (stuck || (levelsWanted > 0 && static_cast<int>(results.size()) >= levelsWanted)) return false;
     const int frame = game.GetTime().frameCount + 1;
     if (!attached) Attach();
     if (levelRunning && !levelEnded) current.highestTier = std::max(current.highestTier, HighestTierNow());
@@ -135,8 +143,15 @@ void AutoplayBot::Decide(engine::Engine& game, int frame) {
     if (!levelRunning) return;
     if (levelEnded) {
         TryEndScreen(frame);
+        const float waited = engine::Time::Get().time - endScreenChangedAt;
+        if (waited > kStuckSeconds + kEndScreenPatienceFrames / 60.0f) {
+            stuck = true;
+            std::cerr << fmt::format("autoplay: stuck on the end screen of level {}: nothing to press for {:.0f} s\n",
+                                     current.level, waited);
+        }
         return;
     }
+    if (idle) return;
     if (TryBuy(frame)) return;
     TrySlide(game, frame);
 }
@@ -166,7 +181,8 @@ bool AutoplayBot::TryEndScreen(int frame) {
     if (current.won && menu->winUI) {
         order.push_back(menu->winUI->continueButton.Get());
         if (auto* reward = dynamic_cast<Quenfel::UI::BaseRewardWinUI*>(menu->winUI.Get())) {
-            order.push_back(reward->rewardButton.Get());
+            // Without the advertisement service the reward button does nothing but buzz: skip it.
+            if (engine::sdk::RewardedAds::Get().Enabled()) order.push_back(reward->rewardButton.Get());
             order.push_back(reward->noThanksButton.Get());
         }
     } else if (!current.won && menu->loseUI) {
@@ -181,6 +197,7 @@ bool AutoplayBot::TryEndScreen(int frame) {
         if (b != shownButton.Get()) {
             shownButton = b;
             shownSince = frame;
+            endScreenChangedAt = engine::Time::Get().time;
         }
         if (frame - shownSince < kEndScreenPatienceFrames) return false;
         if (PressVisibleButton(b, frame)) {

@@ -29,12 +29,17 @@ struct LevelResult {
 
 class AutoplayBot {
 public:
-    // Stops after `levels` levels have ended and their end screen was left (0: never).
-    explicit AutoplayBot(int levels) : levelsWanted(levels) {}
+    // Stops after `levels` levels have ended and their end screen was left (0: never). An idle bot never
+    // touches the level itself (no purchases, no swipes): it only watches and leaves the end screens, which
+    // is what a player who does nothing would score.
+    explicit AutoplayBot(int levels, bool idle = false) : levelsWanted(levels), idle(idle) {}
 
     // Before each frame: watches the game and feeds the next gesture. False once the wanted levels are done.
     bool BeforeFrame(engine::Engine& game);
     const std::vector<LevelResult>& Results() const { return results; }
+    // Set once an end screen has offered no way on for kStuckSeconds of game time; the run should stop then.
+    bool Stuck() const { return stuck; }
+    static constexpr float kStuckSeconds = 10;
     // "level 1 scene 1 won 41.3 s tier 3 coins 100"
     static std::string Describe(const LevelResult& r);
 
@@ -52,6 +57,8 @@ private:
     int HighestTierNow() const;
 
     int levelsWanted;
+    bool idle = false;
+    bool stuck = false;
     bool attached = false;
     bool levelRunning = false;
     bool levelEnded = false;
@@ -63,6 +70,9 @@ private:
     // The end-screen button the bot is looking at, and since when.
     engine::Ref<engine::Button> shownButton;
     int shownSince = 0;
+    // Game time of the last change on the end screen (its appearance, a new button to press); the bot's own
+    // watching time does not count as being stuck.
+    float endScreenChangedAt = 0;
     static constexpr int kEndScreenPatienceFrames = 400;
     int lastBuyFrame = -1000;
 };

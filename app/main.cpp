@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     std::string fader = "android";
     app.add_option("--fader", fader, "Which platform's level-transition cover to use")
         ->check(CLI::IsMember({"android", "ios"}));
+    bool idle = false;
+    app.add_flag("--idle", idle, "With --autoplay: the bot never touches the level, it only leaves end screens");
     bool noAds = false;
     app.add_flag("--no-ads", noAds, "Reward buttons show no stand-in advertisement (and so grant no reward)");
     bool logSounds = false;
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     run.frames = frames;
     run.script = scriptPath.empty() ? nullptr : &script;
     run.logSounds = logSounds;
-    frontend::AutoplayBot bot(levels);
+    frontend::AutoplayBot bot(levels, idle);
     size_t reported = 0;
     if (autoplay) {
         // A level lasts minutes at most; the frame budget only guards against a stuck run.
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     }
     if (headless) {
         frontend::RunHeadless(game, run);
-        return finish(0);
+        return finish(bot.Stuck() ? 1 : 0);
     }
     frontend::DesktopOptions options;
     options.width = screen.width;

@@ -177,4 +177,11 @@ TEST_F(Executable, AutoplayFinishesEveryLevelAndWinsTheFirstOnAnySeed) {
     EXPECT_GE(firstWins, 9);
 }
 
+TEST_F(Executable, AutoplayWithoutAdvertisementsLeavesEveryEndScreen) {
+    ASSERT_EQ(Run("", "--headless --autoplay --levels 3 --no-ads --seed 2"), 0) << Read(dir / "out.txt");
+    const std::string out = Read(dir / "out.txt");
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_NE(out.find("level " + std::to_string(level) + " scene "), std::string::npos) << out;
+}
+
 }  // namespace
