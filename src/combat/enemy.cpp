@@ -1,6 +1,7 @@
 #include "combat/enemy.h"
 
 #include "combat/object_became_visible.h"
+#include "core/game_c.h"
 #include "platform/engine.h"
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
@@ -52,7 +53,7 @@ void Enemy::OnBecameVisibleMove() {
 }
 
 void Enemy::Update() {
-    if (!isVisible) return;
+    if (!isVisible || GameC::IsPlayStopped()) return;
     const float deltaTime = engine::Time::Get().deltaTime;
     if (isFollowTurret) {
         MoveTowardsFirstTurret(deltaTime);
@@ -76,14 +77,21 @@ void Enemy::MoveTowardsFirstTurret(float deltaTime) {
     if (glm::length(target - next) > engine::math::kEpsilon) t.LookAt(target);
 }
 
+void Enemy::ClearFromPlay() { Die(); }
+
+void Enemy::Die() {
+    if (dying) return;
+    dying = true;
+    Death();
+    engine::StartRoutine(*this, DestroyEnemy());
+}
+
 void Enemy::ReceiveDamage() {
     // Contacts of one physics step all go out, even after the first has switched the collider off.
     if (dying) return;
     _currentHealth -= 1;
     if (_currentHealth > 0) return;
-    dying = true;
-    Death();
-    engine::StartRoutine(*this, DestroyEnemy());
+    Die();
 }
 
 void Enemy::Death() {

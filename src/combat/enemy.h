@@ -19,6 +19,9 @@ class Enemy : public ImprovedBehaviour {
 public:
     // One point of damage; at 0 health or less the enemy dies and sinks away.
     virtual void ReceiveDamage();
+    // Taken off the field whatever its health (a revive clears the enemies at the platform): it dies as if
+    // shot. The boss only steps back to where it stood.
+    virtual void ClearFromPlay();
 
     void Start() override;
     void Update() override;
@@ -48,5 +51,7 @@ protected:
 
 private:
     void MoveTowardsFirstTurret(float deltaTime);
+    // Death and the sink routine, once.
+    void Die();
     bool dying = false;
 };

@@ -22,16 +22,36 @@ void EnemyBoss::Reflect(engine::FieldVisitor& f) {
 void EnemyBoss::Start() {
     Enemy::Start();
     game = GameC::Instance();
-    if (game) game->OnLevelEnd.Subscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+    if (game) {
+        game->OnLevelEnd.Subscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+        game->OnLevelContinued.Subscribe(this, &EnemyBoss::GameC_OnLevelContinued);
+    }
+    standPosition = GetTransform().Position();
+    standRotation = GetTransform().Rotation();
 }
 
 void EnemyBoss::OnDestroy() {
     Enemy::OnDestroy();
-    if (game) game->OnLevelEnd.Unsubscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+    if (game) {
+        game->OnLevelEnd.Unsubscribe(this, &EnemyBoss::GameC_OnLevelEnd);
+        game->OnLevelContinued.Unsubscribe(this, &EnemyBoss::GameC_OnLevelContinued);
+    }
 }
 
 void EnemyBoss::GameC_OnLevelEnd(bool) {
     levelEnded = true;
+}
+
+void EnemyBoss::GameC_OnLevelContinued() {
+    // Only a lost level continues; a dead boss has already decided it the other way.
+    if (!IsDying()) levelEnded = false;
+}
+
+void EnemyBoss::ClearFromPlay() {
+    if (IsDying()) return;
+    isFollowTurret = false;
+    GetTransform().SetPosition(standPosition);
+    GetTransform().SetRotation(standRotation);
 }
 
 void EnemyBoss::OnBecameVisibleMove() {

@@ -6,6 +6,7 @@
 
 #include "combat/enemy.h"
 #include "platform/object/event.h"
+#include "platform/object/math.h"
 #include "platform/object/ref.h"
 
 class GameC;
@@ -16,6 +17,8 @@ public:
     engine::Event<float, float> OnReceiveDamage;
 
     void ReceiveDamage() override;
+    // Killing the boss would hand over the level: it walks back to where it waited and comes on again.
+    void ClearFromPlay() override;
     void Start() override;
     void OnDestroy() override;
     void Reflect(engine::FieldVisitor& f) override;
@@ -31,6 +34,7 @@ private:
     engine::Routine MoveBossDelay();
     void BlinkColor();
     void GameC_OnLevelEnd(bool playerWin);
+    void GameC_OnLevelContinued();
 
     float _maximumHealth = 50;
     float _blinkEndValue = 0;
@@ -40,4 +44,6 @@ private:
     // The level was decided before this boss fell (the last turret went first): its death wins nothing.
     bool levelEnded = false;
     engine::Ref<GameC> game;
+    engine::Vector3 standPosition{0};
+    engine::Quaternion standRotation = engine::math::kIdentity;
 };

@@ -63,12 +63,19 @@ void GameC::LevelEnd(bool playerWin) {
         Taptic::Failure();
         AnalyticsHelper::FailLevel();
     }
+    playStopped = true;
     OnLevelEnd.Raise(playerWin);
 }
 
 void GameC::LevelStart() { OnLevelStarted.Raise(); }
 
+void GameC::ContinueLevel() {
+    playStopped = false;
+    OnLevelContinued.Raise();
+}
+
 void GameC::InvokeOnLevelLoaded(int sceneId) {
+    playStopped = false;
     OnLevelLoaded.Raise(sceneId);
     Taptic::Light();
 }

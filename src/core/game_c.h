@@ -15,6 +15,8 @@ public:
     engine::Event<int> OnLevelLoaded;
     engine::Event<bool> OnLevelEnd;
     engine::Event<> OnLevelStarted;
+    // A lost level goes on after all (a revive was paid for): the playing field brings the player back.
+    engine::Event<> OnLevelContinued;
 
     void Start() override;
 
@@ -25,8 +27,20 @@ public:
     void InvokeOnStartLevelLoading();
     void LevelEnd(bool playerWin);
     void LevelStart();
+    // Takes a lost level back into play: the field stops standing still and OnLevelContinued goes out.
+    void ContinueLevel();
+    // From a level's end until the next level is loaded or a lost one continues, the field stands still
+    // under the end screen.
+    bool PlayStopped() const { return playStopped; }
+    // The same for per-frame checks of the playing field; false without a game controller (a level alone).
+    static bool IsPlayStopped() {
+        const GameC* game = Registered();
+        return game != nullptr && game->playStopped;
+    }
 
 private:
     void InvokeOnLevelLoaded(int sceneId);
     void LateStart();
+
+    bool playStopped = false;
 };

@@ -27,6 +27,10 @@ public:
         return found;
     }
 
+    // The registered instance without a search or an error line: for per-frame checks that must also work
+    // in a scene without this manager.
+    static T* Registered() { return instance.Get(); }
+
     void Awake() override {
         if (!instance) instance = static_cast<T*>(this);
     }

@@ -1,5 +1,6 @@
 #include "turret_stack/base_platform.h"
 
+#include "core/game_c.h"
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
 #include "platform/object/time.h"
@@ -22,7 +23,7 @@ void BasePlatform::Start() {
 }
 
 void BasePlatform::Update() {
-    if (!_shouldMove) return;
+    if (!_shouldMove || GameC::IsPlayStopped()) return;
     engine::Transform& t = GetTransform();
     t.SetPosition(t.Position() + t.Forward() * (_speed * engine::Time::Get().deltaTime));
     // Whatever its rotation, the platform stays on the world's z axis.

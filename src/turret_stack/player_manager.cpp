@@ -1,12 +1,18 @@
 #include "turret_stack/player_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "combat/enemy.h"
 #include "core/game_c.h"
 #include "core/menu_ui.h"
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
+#include "platform/engine.h"
 #include "platform/object/random.h"
+#include "platform/object/time.h"
+#include "platform/object/world.h"
 #include "platform/object/transform.h"
 #include "platform/tween/tween.h"
 #include "turret_stack/base_platform.h"
@@ -30,7 +36,10 @@ void PlayerManager::Reflect(engine::FieldVisitor& f) {
 void PlayerManager::Start() {
     if (MenuUI* menu = MenuUI::Instance())
         menu->OnPurchaseTurret.Subscribe(this, &PlayerManager::SpawnTurret);
-    if (GameC* game = GameC::Instance()) game->OnLevelEnd.Subscribe(this, &PlayerManager::GameC_OnLevelEnd);
+    if (GameC* game = GameC::Instance()) {
+        game->OnLevelEnd.Subscribe(this, &PlayerManager::GameC_OnLevelEnd);
+        game->OnLevelContinued.Subscribe(this, &PlayerManager::Revive);
+    }
 }
 
 void PlayerManager::GameC_OnLevelEnd(bool playerWin) {
@@ -86,6 +95,60 @@ void PlayerManager::OnTurretDestroyed() {
     // A level already won (enemies still about after the boss fell) is not lost afterwards.
     if (!_platformsToMove.empty() || levelWon) return;
     if (GameC* game = GameC::Instance()) game->LevelEnd(false);
+}
+
+void PlayerManager::RememberLostTurret(TurretTier tier, const engine::Vector3& localPosition) {
+    const float now = engine::Time::Get().time;
+    // Only the last stretch of play matters; older losses were part of the game the player played.
+    std::erase_if(lostTurrets, [now](const LostTurret& t) { return now - t.time > kReviveWindowSeconds; });
+    lostTurrets.push_back({tier, localPosition, now});
+}
+
+void PlayerManager::Revive() {
+    ClearEnemiesAtPlatform();
+    RestoreLostTurrets();
+}
+
+void PlayerManager::ClearEnemiesAtPlatform() {
+    if (!_currentPlayerPlatform) return;
+    const float platformZ = _currentPlayerPlatform->GetTransform().Position().z;
+    for (Enemy* enemy : engine::Engine::Current().GetWorld().FindObjectsOfType<Enemy>()) {
+        const float z = enemy->GetTransform().Position().z;
+        if (enemy->IsFollowTurret() || std::abs(z - platformZ) < kReviveClearDistance) enemy->ClearFromPlay();
+    }
+}
+
+void PlayerManager::RestoreLostTurrets() {
+    if (!_spawner || !_currentPlayerPlatform) return;
+    // Cells by their grid coordinates (2 units apart); a cell is free when no live turret stands on it.
+    auto key = [](const engine::Vector3& p) {
+        return std::pair{static_cast<int>(std::lround(p.x / 2)), static_cast<int>(std::lround(p.z / 2))};
+    };
+    std::vector<std::pair<int, int>> taken;
+    for (const auto& cell : _platformsToMove) {
+        if (cell) taken.push_back(key(cell->GetTransform().LocalPosition()));
+    }
+    std::vector<engine::Vector3> cells;
+    for (const auto& point : _currentPlayerPlatform->SpawnPlaces()) {
+        if (point) cells.push_back(point->GetTransform().LocalPosition());
+    }
+    auto isFree = [&](const engine::Vector3& p) { return std::find(taken.begin(), taken.end(), key(p)) == taken.end(); };
+    std::vector<LostTurret> lost;
+    lost.swap(lostTurrets);
+    for (const LostTurret& t : lost) {
+        // Its own cell first (snapped: it may have died mid-slide), else the first free one.
+        std::optional<engine::Vector3> at;
+        for (const engine::Vector3& c : cells) {
+            if (key(c) == key(t.localPosition) && isFree(c)) at = c;
+        }
+        for (size_t i = 0; !at && i < cells.size(); ++i) {
+            if (isFree(cells[i])) at = cells[i];
+        }
+        if (!at) break;
+        taken.push_back(key(*at));
+        _spawner->GetTurret(t.tier, _currentPlayerPlatform->TurretsParent(), *at,
+                            _currentPlayerPlatform->GetTransform().Rotation());
+    }
 }
 
 void PlayerManager::SpawnTurret() {

@@ -9,6 +9,7 @@
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
 #include "turret_stack/merges.h"
+#include "turret_stack/turret_tier.h"
 
 class BasePlatform;
 class PoolObject;
@@ -30,6 +31,15 @@ public:
     void MergeTurrets(TurretDash* first, TurretDash* second);
     // Called by a turret right after it unregistered its cell; the level is lost when none is left.
     void OnTurretDestroyed();
+    // Called by a turret an enemy got, before it goes: what a revive would bring back.
+    void RememberLostTurret(TurretTier tier, const engine::Vector3& localPosition);
+    // After a paid revive: the enemies at the platform are cleared and the turrets lost in the collapse
+    // come back, on their own cells where free, else on free cells.
+    void Revive();
+    // Turrets lost this long (game seconds) before the level was lost count as lost in the collapse.
+    static constexpr float kReviveWindowSeconds = 10;
+    // Enemies closer than this (units along the track, either side) count as at the platform.
+    static constexpr float kReviveClearDistance = 14;
     // A tier-one turret on a random free spawn point; nothing when every point is taken.
     void SpawnTurret();
 
@@ -44,7 +54,15 @@ public:
 private:
     std::optional<engine::Vector3> GetFreePositionToSpawn();
     void GameC_OnLevelEnd(bool playerWin);
+    void ClearEnemiesAtPlatform();
+    void RestoreLostTurrets();
 
+    struct LostTurret {
+        TurretTier tier;
+        engine::Vector3 localPosition;
+        float time;
+    };
+    std::vector<LostTurret> lostTurrets;
     engine::Ref<TurretSpawner> _spawner;
     engine::Ref<BasePlatform> _currentPlayerPlatform;
     engine::Ref<PoolObject> _turretsDestroyVFX;

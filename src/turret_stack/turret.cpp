@@ -82,6 +82,7 @@ void Turret::DestroyTurret() {
     }
     engine::Tween::Kill(&GetTransform());
     if (manager != nullptr) {
+        manager->RememberLostTurret(_turretTier, GetTransform().LocalPosition());
         manager->UnRegisterPlatform(GetComponent<TurretDash>());
         manager->OnTurretDestroyed();
     }

@@ -1,5 +1,6 @@
 #include "ui/revive_lose_ui.h"
 
+#include "core/game_c.h"
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
 #include "services/taptic.h"
@@ -14,6 +15,7 @@ void ReviveLoseUI::Reflect(engine::FieldVisitor& f) {
 }
 
 void ReviveLoseUI::Show() {
+    revivePaid = false;
     BaseRewardLoseUI::Show();
     if (reviveTimerUI) reviveTimerUI->StartTimer();
 }
@@ -34,12 +36,16 @@ void ReviveLoseUI::OnNoThanksButtonClicked() {
 void ReviveLoseUI::OnRewardedAdShown() {
     BaseRewardLoseUI::OnRewardedAdShown();
     StopTimer();
+    revivePaid = true;
 }
 
 void ReviveLoseUI::OnRestartButtonClicked() {
-    // After a watched advertisement the level goes on: the screen only closes.
+    // After a watched advertisement the level goes on: the screen closes and the player is brought back.
     Hide();
     Taptic::Selection();
+    if (!revivePaid) return;
+    revivePaid = false;
+    if (GameC* game = GameC::Instance()) game->ContinueLevel();
 }
 
 }  // namespace Quenfel::UI

@@ -1,5 +1,6 @@
 // The lose screen that offers to continue the lost level: a reward button, a no-thanks button after a
-// delay, and a countdown while it is shown. Its restart button only closes the screen.
+// delay, and a countdown while it is shown. After a watched advertisement its restart button continues the
+// lost level: the screen closes and the playing field brings the player back.
 #pragma once
 
 #include "ui/base_reward_lose_ui.h"
@@ -22,6 +23,8 @@ protected:
 
 private:
     void StopTimer();
+    // An advertisement was watched for this offer: the continue button takes the level back into play.
+    bool revivePaid = false;
 };
 
 }  // namespace Quenfel::UI
