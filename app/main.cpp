@@ -7,10 +7,12 @@
 #include <CLI/CLI.hpp>
 
 #include "autoplay_bot.h"
+#include "balance_report.h"
 #include "developer_tools/perfomance_optimizator.h"
 #include "desktop_app.h"
 #include "engine_input_feed.h"
 #include "headless_runner.h"
+#include "persistence/save_load_system.h"
 #include "platform/engine.h"
 #include "platform/input/input_script.h"
 #include "platform/object/application.h"
@@ -82,8 +84,27 @@ int main(int argc, char** argv) {
     std::string quality = "auto";
     app.add_option("--quality", quality, "Graphics preset after the first level loads: auto (measured), low or high")
         ->check(CLI::IsMember({"auto", "low", "high"}));
+    int startLevel = 0;
+    app.add_option("--level", startLevel, "Start at this level number (the saved level is set to it)")
+        ->check(CLI::PositiveNumber);
+    frontend::BalanceOptions balance;
+    bool balanceReport = false;
+    app.add_flag("--balance", balanceReport,
+                 "Play --levels levels (default 12) on --seeds seeds with the bot and idle, print the table, write --html");
+    app.add_option("--seeds", balance.seeds, "With --balance: seeds per level")->check(CLI::PositiveNumber);
+    app.add_option("--jobs", balance.jobs, "With --balance: runs at the same time (default: every core)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--html", balance.htmlPath, "With --balance: where the HTML page goes");
     CLI11_PARSE(app, argc, argv);
     if (quality != "auto") Quenfel::DeveloperUtilities::PerfomanceOptimizator::forcedHighQuality = quality == "high";
+    if (balanceReport) {
+        balance.executable = frontend::SelfExecutable(argv[0]);
+        balance.assets = assets;
+        balance.noAds = noAds;
+        if (levels > 0) balance.levels = levels;
+        balance.botRuns = !idle;
+        return frontend::RunBalanceReport(balance);
+    }
     Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
 
     const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
@@ -108,6 +129,9 @@ int main(int argc, char** argv) {
     if (!engine::LoadBuild(assets, error)) {
         std::cerr << "turretgrid: cannot start: " << error << "\n";
         return 2;
+    }
+    if (startLevel > 0) {
+        if (SaveLoadData* data = SLS::Data()) data->Game.Level.SetValue(startLevel);
     }
     frontend::SceneCollector scene;
     auto collect = [&scene](engine::Engine& g, int w, int h, frontend::RenderFrame& frame) {
