@@ -184,4 +184,72 @@ TEST_F(Executable, AutoplayWithoutAdvertisementsLeavesEveryEndScreen) {
         EXPECT_NE(out.find("level " + std::to_string(level) + " scene "), std::string::npos) << out;
 }
 
+// The developer tools end to end: open the settings, hold the hidden spot 5 s, type the code, open the QA
+// console and win. Positions are 720 x 1280 pixels from the bottom left.
+TEST_F(Executable, ScriptedDeveloperLoginWinsTheLevelAndNeverLogsTheCode) {
+    const fs::path script = dir / "login.json";
+    std::ofstream(script) << R"([
+        {"frame": 150, "tap": [73, 1027]},
+        {"frame": 180, "press": [73, 750]},
+        {"frame": 490, "release": [73, 750]},
+        {"frame": 500, "tap": [360, 767]},
+        {"frame": 505, "text": "7061"},
+        {"frame": 510, "tap": [247, 607]},
+        {"frame": 520, "tap": [647, 920]},
+        {"frame": 530, "tap": [163, 773]}
+    ])";
+    ASSERT_EQ(Run("", "--headless --frames 700 --script '" + script.string() + "'"), 0);
+    std::vector<std::string> statuses;
+    for (const std::string& line : Lines(dir / "save" / "analytics.jsonl")) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["name"] == "Level_1") statuses.push_back(event["status"]);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"start", "complete"})) << "the QA console's win ends the level";
+    for (const fs::path& file : {dir / "save" / "game.log", dir / "save" / "analytics.jsonl", dir / "save" / "store.json",
+                                 dir / "out.txt"}) {
+        const std::string text = Read(file);
+        EXPECT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find("7061"), std::string::npos) << "the access code leaked into " << file;
+    }
+}
+
+TEST_F(Executable, HighAndLowPresetsDrawTheSameFrameDifferently) {
+    auto shoot = [&](const std::string& quality) {
+        const std::string shot = (dir / (quality + ".png")).string();
+        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 240 --quality " + quality + " --screenshot '" + shot + "'"), 0);
+        fs::remove_all(dir / "save");
+        return std::unique_ptr<engine::Texture>(engine::Texture::LoadPng(shot));
+    };
+    auto high = shoot("high");
+    auto low = shoot("low");
+    ASSERT_TRUE(high && low);
+    auto brightness = [](const engine::Texture& t, int x, int y) {
+        const engine::Color c = t.GetPixel(x, t.Height() - 1 - y);  // y from the top, as the picture is seen
+        return c.r + c.g + c.b;
+    };
+    // Enemies and bullets throw shadows on the sand of the track ahead only in high: count sand-coloured
+    // (red at least green) pixels much darker than the track's median there.
+    auto shadowed = [&](const engine::Texture& t) {
+        std::vector<float> sand;
+        for (int y = 200; y < 600; y += 2)
+            for (int x = 250; x < 470; x += 2)
+                if (const engine::Color c = t.GetPixel(x, t.Height() - 1 - y); c.r >= c.g) sand.push_back(c.r + c.g + c.b);
+        std::vector<float> sorted = sand;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const float median = sorted[sorted.size() / 2];
+        return std::count_if(sand.begin(), sand.end(), [&](float v) { return v < 0.75f * median; });
+    };
+    EXPECT_GT(shadowed(*high), 100) << "shadows on the track in high";
+    EXPECT_LT(shadowed(*low), 40) << "none in low";
+    // Half the render scale: the same edges are spread over more pixels, so no neighbours differ as much.
+    auto sharpest = [&](const engine::Texture& t) {
+        float most = 0;
+        for (int y = 650; y < 1000; y += 7)
+            for (int x = 0; x + 1 < t.Width(); ++x)
+                most = std::max(most, std::abs(brightness(t, x + 1, y) - brightness(t, x, y)));
+        return most;
+    };
+    EXPECT_LT(sharpest(*low), sharpest(*high) * 0.8f);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "developer_tools/access_panel.h"
 #include "developer_tools/debug_console_enabler.h"
 #include "developer_tools/developer_panel.h"
+#include "developer_tools/developer_panel_enabler.h"
 #include "developer_tools/fps_counter.h"
 #include "developer_tools/qa_console.h"
 #include "platform/object/application.h"
@@ -14,6 +15,7 @@
 #include "platform/sdk/debug_console.h"
 #include "platform/sdk/debug_console_panel.h"
 #include "platform/ui/canvas.h"
+#include "ui/settings_ui.h"
 #include "ui/ui_fixture.h"
 
 using namespace Quenfel::DeveloperUtilities;
@@ -120,6 +122,60 @@ TEST_F(DeveloperPanelTest, ToolButtonOpensAndClosesItsPanel) {
     console->toggleConsole->onClick.Raise();
     EXPECT_FALSE(console->IsOpened());
     EXPECT_FALSE(console->content->GetSceneObject().ActiveSelf());
+}
+
+class EnablerTest : public DeveloperPanelTest {
+protected:
+    void SetUp() override {
+        DeveloperPanelTest::SetUp();
+        settings = Make("Settings")->AddComponent<Quenfel::UI::SettingsUI>();
+        engine::SceneObject* spot = Make("Spot");
+        spotImage = spot->AddComponent<engine::Image>();
+        enabler = spot->AddComponent<DeveloperPanelEnabler>();
+        enabler->settingsUI = settings;
+        Boot();
+    }
+    void Press() { enabler->OnPointerDown(pointer); }
+    void Release() { enabler->OnPointerUp(pointer); }
+
+    Quenfel::UI::SettingsUI* settings = nullptr;
+    engine::Image* spotImage = nullptr;
+    DeveloperPanelEnabler* enabler = nullptr;
+    engine::PointerEventData pointer;
+};
+
+TEST_F(EnablerTest, FiveSecondsHeldOnTheOpenSettingsShowTheAccessPanelWithTheFingerStillDown) {
+    settings->TogglePanel();
+    Press();
+    Run(4.9f, 0.1f);
+    EXPECT_FALSE(AccessShown()) << "4.9 s is not enough";
+    Run(0.1f, 0.1f);
+    EXPECT_TRUE(AccessShown()) << "shown at 5 s without waiting for the release";
+    Release();
+    EXPECT_TRUE(AccessShown()) << "a release after the wait changes nothing";
+}
+
+TEST_F(EnablerTest, ReleasingEarlyCancelsAndAClosedSettingsWidgetIgnoresPresses) {
+    settings->TogglePanel();
+    Press();
+    Run(3.0f, 0.1f);
+    Release();
+    Run(3.0f, 0.1f);
+    EXPECT_FALSE(AccessShown());
+    settings->TogglePanel();  // closed again
+    Frame();
+    EXPECT_FALSE(spotImage->raycastTarget) << "a closed widget's spot lets touches through to play";
+    Press();
+    EXPECT_FALSE(enabler->IsWaiting());
+    Run(6.0f, 0.1f);
+    EXPECT_FALSE(AccessShown());
+    settings->TogglePanel();
+    Frame();
+    EXPECT_TRUE(spotImage->raycastTarget);
+    Press();
+    settings->TogglePanel();  // closing after the press does not matter
+    Run(5.1f, 0.1f);
+    EXPECT_TRUE(AccessShown());
 }
 
 TEST(QAConsoleParse, LevelFieldTakesWholeDecimalNumbersOnly) {
