@@ -203,6 +203,12 @@ void GlPostPass::Finish(const std::vector<PostEffect>& effects, GLuint output, i
     glBindTexture(GL_TEXTURE_2D, scene.color);
     DrawQuad();
     glBindVertexArray(0);
+    // Leave no target of this pass bound for sampling: the next frame draws into them again, and WebGL
+    // refuses every draw whose program could read the texture it writes (a feedback loop).
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
 }
 
