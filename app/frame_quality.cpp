@@ -22,7 +22,8 @@ bool EffectKindOf(const std::string& name, PostEffectKind& kind) {
 }
 
 void CollectPostEffects(engine::Engine& game, RenderFrame& frame) {
-    for (const engine::PostProcessVolume* volume : game.GetWorld().FindObjectsOfType<engine::PostProcessVolume>()) {
+    for (const engine::PostProcessVolume* volume :
+         game.GetWorld().FindObjectsOfType<engine::PostProcessVolume>()) {
         if (!volume->IsActiveAndEnabled() || !volume->profile || volume->weight <= 0) continue;
         for (const engine::PostProcessEffect& effect : volume->profile->effects) {
             PostEffectKind kind;

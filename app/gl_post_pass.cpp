@@ -168,7 +168,8 @@ void GlPostPass::Bloom(float threshold) {
     }
 }
 
-void GlPostPass::Finish(const std::vector<PostEffect>& effects, GLuint output, int outputWidth, int outputHeight) {
+void GlPostPass::Finish(const std::vector<PostEffect>& effects, GLuint output, int outputWidth,
+                        int outputHeight) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

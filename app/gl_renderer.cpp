@@ -90,7 +90,7 @@ void main() {
             light = smoothstep(uRampThreshold - 0.01, uRampThreshold + 0.01, halfLambert);
         }
         light *= mix(1.0, SunVisibility(facing), uShadowStrength);
-        if (uToon == 1) light = light > 0.6 ? 1.0 : (light > 0.2 ? 0.55 : 0.15);
+        if (uToon == 1) light = light > 0.6 ? 0.85 : (light > 0.2 ? 0.5 : 0.15);
         rgb *= uAmbient + uLightColor * light;
     }
     rgb += uEmission;

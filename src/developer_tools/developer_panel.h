@@ -1,5 +1,6 @@
 // The developer panel: opens the access panel on request and shows every developer tool's toggle once
-// access is granted, hiding them again when the access panel is closed. Reached as DeveloperPanel::Instance().
+// access is granted, hiding them again when the access panel is closed. Reached as
+// DeveloperPanel::Instance().
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "developer_tools/fps_counter.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "platform/object/component_registry.h"
 #include "platform/object/scene_object.h"

@@ -1,7 +1,7 @@
 #include "developer_tools/perfomance_optimizator.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <numeric>
 
 #include "core/game_c.h"
@@ -27,7 +27,8 @@ void PerfomanceOptimizator::Reflect(engine::FieldVisitor& f) {
 }
 
 void PerfomanceOptimizator::Start() {
-    if (GameC* game = GameC::Instance()) game->OnLevelLoaded.Subscribe(this, &PerfomanceOptimizator::GameC_OnLevelLoaded);
+    if (GameC* game = GameC::Instance())
+        game->OnLevelLoaded.Subscribe(this, &PerfomanceOptimizator::GameC_OnLevelLoaded);
 }
 
 void PerfomanceOptimizator::GameC_OnLevelLoaded(int sceneId) {
@@ -53,8 +54,9 @@ engine::Routine PerfomanceOptimizator::CalculateRoutine() {
         if (time.smoothDeltaTime > 0) samples.push_back(FPSCounter::FramerateOf(time.smoothDeltaTime));
         co_await engine::NextFrame();
     }
-    const float average =
-        samples.empty() ? 0.0f : std::accumulate(samples.begin(), samples.end(), 0.0f) / static_cast<float>(samples.size());
+    const float average = samples.empty() ? 0.0f
+                                          : std::accumulate(samples.begin(), samples.end(), 0.0f) /
+                                                static_cast<float>(samples.size());
     engine::Log::Info(fmt::format("PerfomanceOptimizator - AverageFPS: {}", average));
     ChooseQuality(average);
 }
@@ -77,7 +79,8 @@ void PerfomanceOptimizator::ApplyPreset(const QualitySettingsData& preset) {
     if (engine::RenderPipelineAsset* pipeline = renderPipelineAsset.Get()) {
         engine::StartRoutine(*this, RenderScaleRoutine(pipeline->RenderScale(), preset.renderScale));
     }
-    if (engine::PostProcessVolume* volume = postProcessingVolume.Get()) volume->SetEnabled(preset.enablePostProcessing);
+    if (engine::PostProcessVolume* volume = postProcessingVolume.Get())
+        volume->SetEnabled(preset.enablePostProcessing);
 }
 
 engine::Routine PerfomanceOptimizator::RenderScaleRoutine(float from, float to) {

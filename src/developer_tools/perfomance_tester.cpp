@@ -33,16 +33,19 @@ std::string PerfomanceTester::EffectCaption(const std::string& effectName) {
 
 void PerfomanceTester::AddButton(const std::string& caption, std::function<bool()> predicate,
                                  std::function<void(bool)> execute) {
-    PerfomanceTesterButton* made = engine::Instantiate(perfomanceTesterButtonTemplate.Get(), buttonsHolder.Get());
+    PerfomanceTesterButton* made =
+        engine::Instantiate(perfomanceTesterButtonTemplate.Get(), buttonsHolder.Get());
     if (made == nullptr) return;
     made->Init(caption, std::move(predicate), std::move(execute));
     buttons.emplace_back(made);
 }
 
 void PerfomanceTester::InitInternal() {
-    if (resolutionSlider) resolutionSlider->onValueChanged.Subscribe(this, &PerfomanceTester::OnResolutionValueChanged);
+    if (resolutionSlider)
+        resolutionSlider->onValueChanged.Subscribe(this, &PerfomanceTester::OnResolutionValueChanged);
     skyboxMaterial = engine::RenderSettings::Get().skybox;
-    initialScreenResolution = {static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+    initialScreenResolution = {static_cast<float>(engine::Screen::Width()),
+                               static_cast<float>(engine::Screen::Height())};
     if (directionalLight) {
         engine::Ref<engine::Light> light = directionalLight;
         AddButton(
@@ -55,7 +58,9 @@ void PerfomanceTester::InitInternal() {
         engine::Ref<engine::Material> sky = skyboxMaterial;
         AddButton(
             "Skybox", [] { return static_cast<bool>(engine::RenderSettings::Get().skybox); },
-            [sky](bool on) { engine::RenderSettings::Get().skybox = on ? sky : engine::Ref<engine::Material>(); });
+            [sky](bool on) {
+                engine::RenderSettings::Get().skybox = on ? sky : engine::Ref<engine::Material>();
+            });
     }
     AddPostProcessingButtons();
     AddRendererFeatureButtons();
@@ -78,7 +83,8 @@ void PerfomanceTester::AddPostProcessingButtons() {
             return profile && i < profile->effects.size() ? &profile->effects[i] : nullptr;
         };
         AddButton(
-            EffectCaption(profile->effects[i].name), [effect] { return effect() != nullptr && effect()->active; },
+            EffectCaption(profile->effects[i].name),
+            [effect] { return effect() != nullptr && effect()->active; },
             [effect](bool on) {
                 if (engine::PostProcessEffect* e = effect()) e->active = on;
             });

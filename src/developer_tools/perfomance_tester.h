@@ -41,7 +41,8 @@ protected:
     void InitInternal() override;
 
 private:
-    void AddButton(const std::string& caption, std::function<bool()> predicate, std::function<void(bool)> execute);
+    void AddButton(const std::string& caption, std::function<bool()> predicate,
+                   std::function<void(bool)> execute);
     void AddPostProcessingButtons();
     void AddRendererFeatureButtons();
 

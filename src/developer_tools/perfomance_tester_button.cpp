@@ -8,7 +8,9 @@ namespace Quenfel::DeveloperUtilities {
 
 TG_REGISTER_COMPONENT(PerfomanceTesterButton);
 
-void PerfomanceTesterButton::Awake() { FindParts(); }
+void PerfomanceTesterButton::Awake() {
+    FindParts();
+}
 
 void PerfomanceTesterButton::FindParts() {
     if (!text) text = GetSceneObject().GetComponentInChildren<engine::Text>(true);
@@ -33,7 +35,8 @@ void PerfomanceTesterButton::OnClick() {
 }
 
 void PerfomanceTesterButton::Colour(bool on) {
-    if (auto* image = GetSceneObject().GetComponent<engine::Image>()) image->SetColor(on ? OnColor : OffColor);
+    if (auto* image = GetSceneObject().GetComponent<engine::Image>())
+        image->SetColor(on ? OnColor : OffColor);
 }
 
 engine::Color PerfomanceTesterButton::CurrentColor() const {

@@ -19,7 +19,8 @@ public:
 
     // Finds the caption among the children and the button on this object.
     void Awake() override;
-    void Init(const std::string& buttonText, std::function<bool()> predicate, std::function<void(bool)> execute);
+    void Init(const std::string& buttonText, std::function<bool()> predicate,
+              std::function<void(bool)> execute);
     void OnClick();
     // The colour of the button's image: green or red as last set.
     engine::Color CurrentColor() const;

@@ -1,8 +1,8 @@
 #include "developer_tools/qa_console.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
-#include <fmt/format.h>
 #include <limits>
 
 #include "core/game_c.h"
@@ -84,7 +84,8 @@ void QAConsole::AddCoins() {
     if (data == nullptr) return;
     const long long sum = static_cast<long long>(data->Game.Coins.Value()) + coinAmount;
     // Like every other coin raise, the total stops at the int limits instead of wrapping.
-    const long long limited = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const long long limited =
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     data->Game.Coins.SetValue(static_cast<int>(limited));
 }
 
@@ -118,9 +119,11 @@ void QAConsole::ShowInformation() {
     if (scenes.LoadedSceneCount() > 1) {
         const engine::Scene* level = scenes.GetSceneAt(1);
         if (levelNameText) levelNameText->SetText(fmt::format("SCENE NAME: {0}", level->Name()));
-        if (levelNumberText) levelNumberText->SetText(fmt::format("SCENE NUMBER IN BUILD: {0}", level->BuildIndex()));
+        if (levelNumberText)
+            levelNumberText->SetText(fmt::format("SCENE NUMBER IN BUILD: {0}", level->BuildIndex()));
     }
-    if (buildVersionText) buildVersionText->SetText(fmt::format("BUILD VERSION: {0}", engine::Application::Version()));
+    if (buildVersionText)
+        buildVersionText->SetText(fmt::format("BUILD VERSION: {0}", engine::Application::Version()));
 }
 
 }  // namespace Quenfel::DeveloperUtilities

@@ -132,7 +132,8 @@ TEST_F(QualityRender, EachPostEffectChangesThePictureItsOwnWay) {
     RenderFrame bloom = plain;
     bloom.postEffects = {{PostEffectKind::Bloom, 1.0f}};
     Render(bloom);
-    EXPECT_GT(Brightness(At(beside)), Brightness(plainBeside) + 30) << "the glowing cube bleeds light around it";
+    EXPECT_GT(Brightness(At(beside)), Brightness(plainBeside) + 30)
+        << "the glowing cube bleeds light around it";
     EXPECT_TRUE(Near(At(2, 2), plainCorner, 4)) << "a dull sky does not glow";
 
     RenderFrame graded = plain;
@@ -156,11 +157,13 @@ TEST_F(QualityRender, OutlineRimsMarkedDrawsAndToonBandsTheLight) {
     int rightEdge = kWidth / 2;
     while (rightEdge < kWidth - 1 && !Near(At(rightEdge, kHeight / 2), {230, 230, 230}, 4))
         ++rightEdge;
-    EXPECT_TRUE(Near(At(rightEdge + 1, kHeight / 2), {230, 230, 230}, 4)) << "no outline unless the feature is on";
+    EXPECT_TRUE(Near(At(rightEdge + 1, kHeight / 2), {230, 230, 230}, 4))
+        << "no outline unless the feature is on";
     f.features.turretOutline = true;
     Render(f);
     EXPECT_LT(Brightness(At(rightEdge + 1, kHeight / 2)), 150) << "a dark rim around the turret";
-    EXPECT_FALSE(Near(At(kWidth / 2, kHeight / 2), {20, 20, 20}, 30)) << "the turret itself is not painted over";
+    EXPECT_FALSE(Near(At(kWidth / 2, kHeight / 2), {20, 20, 20}, 30))
+        << "the turret itself is not painted over";
 
     RenderFrame ball = Scene();
     MeshDraw sphere = Cube({0, 0, 0}, Color::White(), 3);
@@ -188,7 +191,8 @@ TEST_F(FrameQualityTest, CollectorReadsThePipelineTheVolumeAndTheSun) {
     pipeline.rendererFeatures = {{"TurretOutline", true}, {"ToonRamp", false}, {"Unknown", true}};
     game->Render().Quality().renderPipeline = &pipeline;
     engine::PostProcessProfile profile;
-    profile.effects = {{"Bloom", true, 0.5f}, {"Vignette", false, 1}, {"ColorAdjustments", true, 1}, {"Grain", true, 1}};
+    profile.effects = {
+        {"Bloom", true, 0.5f}, {"Vignette", false, 1}, {"ColorAdjustments", true, 1}, {"Grain", true, 1}};
     auto* volume = engine::SceneObject::Create("Volume")->AddComponent<engine::PostProcessVolume>();
     volume->profile = &profile;
     RenderFrame f;

@@ -182,9 +182,18 @@ TEST(QAConsoleParse, LevelFieldTakesWholeDecimalNumbersOnly) {
     struct Case {
         const char* text;
         std::optional<int> level;
-    } cases[] = {{"7", 7},         {"+7", 7},          {"-3", -3},         {" 12 ", 12},     {"0", 0},
-                 {"", std::nullopt}, {"abc", std::nullopt}, {"7a", std::nullopt}, {"1.5", std::nullopt},
-                 {"+", std::nullopt}, {"99999999999", std::nullopt}, {"2147483647", 2147483647}};
+    } cases[] = {{"7", 7},
+                 {"+7", 7},
+                 {"-3", -3},
+                 {" 12 ", 12},
+                 {"0", 0},
+                 {"", std::nullopt},
+                 {"abc", std::nullopt},
+                 {"7a", std::nullopt},
+                 {"1.5", std::nullopt},
+                 {"+", std::nullopt},
+                 {"99999999999", std::nullopt},
+                 {"2147483647", 2147483647}};
     for (const Case& c : cases)
         EXPECT_EQ(QAConsole::ParseLevel(c.text), c.level) << '"' << c.text << '"';
 }
@@ -248,7 +257,8 @@ TEST_F(QAConsoleTest, CoinsAddByTheAmountAndClearToZeroWhateverTheyWere) {
     EXPECT_EQ(Data().Game.Coins.Value(), 0);
     Data().Game.Coins.SetValue(std::numeric_limits<int>::max() - 10);
     console->addCoinsButton->onClick.Raise();
-    EXPECT_EQ(Data().Game.Coins.Value(), std::numeric_limits<int>::max()) << "stops at the limit, never wraps";
+    EXPECT_EQ(Data().Game.Coins.Value(), std::numeric_limits<int>::max())
+        << "stops at the limit, never wraps";
 }
 
 TEST_F(QAConsoleTest, WinAndLoseEndTheLevelAtOnce) {

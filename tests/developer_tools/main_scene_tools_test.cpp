@@ -48,8 +48,8 @@ TEST_F(MainSceneToolsTest, GraphicsTesterBuildsItsButtonsFromTheScene) {
     std::vector<std::string> captions;
     for (const auto& b : tester->Buttons())
         captions.push_back(b->Caption());
-    std::vector<std::string> expected{"Shadows", "Post Processing", "Bloom", "ColorAdjustments", "Vignette",
-                                      "Render Features", "TurretOutline", "ToonRamp"};
+    std::vector<std::string> expected{"Shadows",  "Post Processing", "Bloom",         "ColorAdjustments",
+                                      "Vignette", "Render Features", "TurretOutline", "ToonRamp"};
     // The sky button exists when the scene starts with a sky.
     if (tester->skyboxMaterial) expected.insert(expected.begin() + 1, "Skybox");
     EXPECT_EQ(captions, expected);

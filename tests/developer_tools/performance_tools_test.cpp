@@ -7,10 +7,10 @@
 #include "developer_tools/perfomance_tester.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
+#include "platform/storage/log.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/canvas.h"
-#include "platform/storage/log.h"
 #include "ui/ui_fixture.h"
 
 using namespace Quenfel::DeveloperUtilities;
@@ -40,8 +40,12 @@ protected:
         optimizer->highQualitySettings = {1.0f, true, &shinyWater, true};
         Boot();
     }
-    bool High() const { return engine::Log::Contains("PerfomanceOptimizator - SetHighQuality", engine::LogLevel::Info); }
-    bool Low() const { return engine::Log::Contains("PerfomanceOptimizator - SetLowQuality", engine::LogLevel::Info); }
+    bool High() const {
+        return engine::Log::Contains("PerfomanceOptimizator - SetHighQuality", engine::LogLevel::Info);
+    }
+    bool Low() const {
+        return engine::Log::Contains("PerfomanceOptimizator - SetLowQuality", engine::LogLevel::Info);
+    }
 
     engine::Light* light = nullptr;
     std::unique_ptr<engine::RenderPipelineAsset> pipeline;
@@ -189,14 +193,16 @@ TEST_F(TesterTest, ButtonsComeInOrderAndEffectNamesLoseClone) {
     engine::Material sky{"Sky"};
     engine::RenderSettings::Get().skybox = &sky;
     auto* volume = Make("Volume")->AddComponent<engine::PostProcessVolume>();
-    profile->effects = {{"Bloom(Clone)", true, 1}, {"Vignette", false, 1}, {"Color(Clone)Adjustments(Clone)", true, 1}};
+    profile->effects = {
+        {"Bloom(Clone)", true, 1}, {"Vignette", false, 1}, {"Color(Clone)Adjustments(Clone)", true, 1}};
     volume->profile = profile.get();
     tester->postProcessingVolume = volume;
     pipeline->rendererFeatures = {{"Outline", true}, {"Toon", false}};
     tester->forwardRendererData = pipeline.get();
     Boot();
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"Shadows", "Skybox", "Post Processing", "Bloom", "ColorAdjustments",
-                                                    "Render Features", "Outline", "Toon"}))
+    EXPECT_EQ(Captions(),
+              (std::vector<std::string>{"Shadows", "Skybox", "Post Processing", "Bloom", "ColorAdjustments",
+                                        "Render Features", "Outline", "Toon"}))
         << "an effect inactive at set-up gets no button";
     EXPECT_EQ(Button(0).CurrentColor(), PerfomanceTesterButton::OffColor) << "the sun casts no shadows yet";
     Button(0).OnClick();
@@ -224,7 +230,8 @@ TEST_F(TesterTest, RenderFeaturesIsOnWhenAnyIsAndOnePressSwitchesAllOff) {
     for (const auto& f : pipeline->rendererFeatures)
         EXPECT_FALSE(f.isActive) << f.name;
     EXPECT_EQ(Button(0).CurrentColor(), PerfomanceTesterButton::OffColor);
-    EXPECT_EQ(Button(2).CurrentColor(), PerfomanceTesterButton::OnColor) << "single buttons keep their own colour";
+    EXPECT_EQ(Button(2).CurrentColor(), PerfomanceTesterButton::OnColor)
+        << "single buttons keep their own colour";
     Button(2).OnClick();  // B is off, so this press switches it on
     EXPECT_TRUE(pipeline->rendererFeatures[1].isActive);
 }

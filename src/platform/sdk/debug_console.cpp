@@ -8,7 +8,9 @@
 
 namespace engine::sdk {
 
-DebugConsole& DebugConsole::Get() { return Engine::Current().Service<DebugConsole>(); }
+DebugConsole& DebugConsole::Get() {
+    return Engine::Current().Service<DebugConsole>();
+}
 
 void DebugConsole::ShowPanel() {
     DebugConsolePanel* shown = panel.Get();

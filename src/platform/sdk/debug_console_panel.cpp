@@ -99,8 +99,10 @@ void DebugConsolePanel::Build() {
     AddLabel(*title, "Debug console", 44, TextAnchor::MiddleLeft, Color::White());
 
     closeButton = MakeButton("Close", {-kMargin, -kMargin}, {220, 90});
-    MakeButton("\xE2\x96\xB2", {-kMargin - 240, -kMargin}, {110, 90})->onClick.Subscribe([this] { ScrollBy(kRows / 2); }, this);
-    MakeButton("\xE2\x96\xBC", {-kMargin - 370, -kMargin}, {110, 90})->onClick.Subscribe([this] { ScrollBy(-kRows / 2); }, this);
+    MakeButton("\xE2\x96\xB2", {-kMargin - 240, -kMargin}, {110, 90})
+        ->onClick.Subscribe([this] { ScrollBy(kRows / 2); }, this);
+    MakeButton("\xE2\x96\xBC", {-kMargin - 370, -kMargin}, {110, 90})
+        ->onClick.Subscribe([this] { ScrollBy(-kRows / 2); }, this);
     closeButton->onClick.Subscribe([] { DebugConsole::Get().HidePanel(); }, this);
 
     for (int i = 0; i < kRows; ++i) {
@@ -116,7 +118,8 @@ void DebugConsolePanel::Update() {
     const unsigned long long lines = Log::LineCount();
     if (lines == seenLines) return;
     // Scrolled back, the view stays on the lines it shows while new ones arrive below.
-    if (scroll > 0) scroll += static_cast<int>(std::min<unsigned long long>(lines - seenLines, Log::kRingSize));
+    if (scroll > 0)
+        scroll += static_cast<int>(std::min<unsigned long long>(lines - seenLines, Log::kRingSize));
     Refresh();
 }
 

@@ -29,7 +29,10 @@ public:
 
     // Positive goes back to older lines; clamped to what the log ring holds.
     void ScrollBy(int lines);
-    void ScrollToNewest() { scroll = 0; Refresh(); }
+    void ScrollToNewest() {
+        scroll = 0;
+        Refresh();
+    }
     // Lines scrolled back from the newest (0: the newest line is the bottom row).
     int Scroll() const { return scroll; }
     // The rows as shown, top to bottom (empty rows included).
