@@ -17,7 +17,8 @@ void FPSCounter::Awake() {
 
 float FPSCounter::FramerateOf(float smoothDeltaTime) {
     if (!(smoothDeltaTime > 0)) return 0;
-    return std::trunc(1.0f / smoothDeltaTime);
+    // 1 / (1/60 s) comes out as 59.99999 in floats; a hair of slack keeps a steady 60 fps reading 60.
+    return std::floor(1.0f / smoothDeltaTime + 1e-3f);
 }
 
 void FPSCounter::Update() {

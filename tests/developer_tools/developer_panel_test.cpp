@@ -284,12 +284,14 @@ TEST_F(QAConsoleTest, FrameRateCounterShowsTheSmoothedRateWhileSwitchedOn) {
     Frames(30, 0.02f);
     const auto* counter = console->FPSCounter->GetComponent<FPSCounter>();
     const float expected = FPSCounter::FramerateOf(engine::Time::Get().smoothDeltaTime);
-    EXPECT_NEAR(expected, 49.0f, 1.0f);
+    EXPECT_EQ(expected, 50.0f);
     EXPECT_EQ(counter->AverageFramerate(), expected);
     EXPECT_EQ(console->FPSCounter->GetComponent<engine::Text>()->text, fmt::format("{} FPS", expected));
     console->showFPSButton->onClick.Raise();
     EXPECT_FALSE(console->FPSCounter->ActiveSelf());
     EXPECT_EQ(FPSCounter::FramerateOf(0), 0) << "no frame measured yet reads 0, not infinity";
+    EXPECT_EQ(FPSCounter::FramerateOf(1.0f / 60.0f), 60) << "steady 60 fps frames read 60, not 59";
+    EXPECT_EQ(FPSCounter::FramerateOf(1.0f / 59.9f), 59) << "the whole part, not rounded";
 }
 
 TEST_F(QAConsoleTest, WithOnlyTheMainSceneLoadedOnlyTheVersionLineChanges) {

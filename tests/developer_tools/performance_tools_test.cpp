@@ -66,8 +66,7 @@ TEST_F(OptimizatorTest, SixtyFramesASecondPickHighAfterTheDelayAndAQuarterSecond
     Run(0.1f);
     ASSERT_TRUE(High());
     EXPECT_NEAR(static_cast<float>(optimizer->Samples().size()), 15.0f, 1.0f);
-    EXPECT_TRUE(engine::Log::Contains("PerfomanceOptimizator - AverageFPS: 59", engine::LogLevel::Info) ||
-                engine::Log::Contains("PerfomanceOptimizator - AverageFPS: 60", engine::LogLevel::Info));
+    EXPECT_TRUE(engine::Log::Contains("PerfomanceOptimizator - AverageFPS: 60", engine::LogLevel::Info));
     EXPECT_EQ(light->shadows, engine::LightShadows::Soft);
     EXPECT_EQ(water->SharedMaterial(), &shinyWater);
     EXPECT_TRUE(volume->IsEnabled());
