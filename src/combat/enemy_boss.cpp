@@ -17,6 +17,7 @@ void EnemyBoss::Reflect(engine::FieldVisitor& f) {
     f.Field("_maximumHealth", _maximumHealth);
     f.Field("_blinkEndValue", _blinkEndValue);
     f.Field("_blinkDuration", _blinkDuration);
+    f.Field("_hitSound", _hitSound);
 }
 
 void EnemyBoss::Start() {
@@ -70,6 +71,7 @@ void EnemyBoss::ReceiveDamage() {
     if (_currentHealth < 0) return;
     OnReceiveDamage.Raise(_currentHealth, _maximumHealth);
     BlinkColor();
+    if (_hitSound) _hitSound->Play();
 }
 
 void EnemyBoss::Death() {

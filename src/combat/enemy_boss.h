@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/enemy.h"
+#include "platform/audio/audio_source.h"
 #include "platform/object/event.h"
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
@@ -46,4 +47,6 @@ private:
     engine::Ref<GameC> game;
     engine::Vector3 standPosition{0};
     engine::Quaternion standRotation = engine::math::kIdentity;
+    // Plays on each hit that does not kill; its minimum interval keeps a stream of bullets one thud apart.
+    engine::Ref<engine::AudioSource> _hitSound;
 };

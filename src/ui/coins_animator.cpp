@@ -22,6 +22,7 @@ void CoinsAnimator::Reflect(engine::FieldVisitor& f) {
     f.Field("popupEase", popupEase);
     f.Field("moveEase", moveEase);
     f.Field("moveSpeed", moveSpeed);
+    f.Field("landSound", landSound);
 }
 
 void CoinsAnimator::OnDestroy() {
@@ -59,6 +60,7 @@ engine::Routine CoinsAnimator::ProcessCoinRoutine(engine::Ref<engine::SceneObjec
     for (int i = 0; i < waitFrames; ++i) co_await engine::NextFrame();
     co_await PopUpCoinRoutine(coin, spawnPosition);
     co_await MoveToDestinationRoutine(coin);
+    if (coin && landSound) landSound->Play();
     ReturnCoin(coin.Get());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/scene_singleton.h"
+#include "platform/audio/audio_source.h"
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
 #include "platform/object/scene_object.h"
@@ -38,6 +39,8 @@ public:
     engine::Ease popupEase = engine::Ease::Unset;
     engine::Ease moveEase = engine::Ease::Unset;
     float moveSpeed = 1000;  // world units per second at a screen width of 1080
+    // Plays as each coin reaches the counter; give it a minimum interval so ten coins stay a few clinks.
+    engine::Ref<engine::AudioSource> landSound;
 
 private:
     engine::Routine AnimateRoutine(int count, engine::Vector3 spawnPosition, Action onComplete);

@@ -126,6 +126,7 @@ TEST_F(AudioMixerTest, SoundLogListsOnlyWhatIsHeard) {
     EXPECT_TRUE(engine::Log::Contains("Sound: play long (Merge Effect) volume 1.00 pitch 1.25", engine::LogLevel::Info));
     game->Audio().SetVolume(0);
     s->Play();
+    log.Write(game->Audio().TakeRequests(), game->Audio());  // muted: not heard, not listed
     o->SetActive(false);
     log.Write(game->Audio().TakeRequests(), game->Audio());
     EXPECT_EQ(log.Played(), 1);

@@ -110,6 +110,45 @@ TEST_F(Executable, BadGameDataStopsStartUpWithExitCodeTwo) {
     EXPECT_EQ(Run("", "--headless --frames 5 --assets '" + (dir / "missing").string() + "'"), 2);
 }
 
+TEST_F(Executable, ACutShortSoundFileStopsStartUpNamingIt) {
+    fs::copy(fs::path(TG_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    fs::resize_file(dir / "assets" / "sounds" / "merge.wav", 100);
+    EXPECT_EQ(Run("", "--headless --frames 5 --assets '" + (dir / "assets").string() + "'"), 2);
+    EXPECT_NE(Read(dir / "out.txt").find("sounds/merge.wav: not a readable WAV file: truncated"), std::string::npos)
+        << Read(dir / "out.txt");
+}
+
+// A level played by the bot, from a save whose settings are both off, then from one with both on.
+TEST_F(Executable, StoredSettingsDecideHapticsAndSoundOfAPlayedLevel) {
+    auto count = [this](const std::string& prefix) {
+        int n = 0;
+        for (const std::string& line : Lines(dir / "save" / "game.log")) n += line.starts_with(prefix) ? 1 : 0;
+        return n;
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        fs::remove_all(dir / "save");
+        fs::create_directories(dir / "save");
+        const std::string flag = on ? "true" : "false";
+        const std::string record = R"({"Game":{"Level":{"Value":1},"Coins":{"Value":0}},"Settings":{"SoundEnabled":{"Value":)" +
+                                   flag + R"(},"VibrationEnabled":{"Value":)" + flag + "}}}";
+        std::ofstream(dir / "save" / "store.json") << nlohmann::json{{"Data", record}}.dump();
+        ASSERT_EQ(Run("", "--headless --autoplay --levels 1 --log-sounds"), 0) << Read(dir / "out.txt");
+        if (!on) {
+            EXPECT_EQ(count("Haptics:"), 0);
+            EXPECT_EQ(count("Sound: play"), 0);
+            EXPECT_EQ(count("Sound: volume 0.00"), 1);
+            continue;
+        }
+        EXPECT_GT(count("Haptics:"), 0);
+        EXPECT_GT(count("Sound: play shot (Bullet"), 0);
+        EXPECT_GT(count("Sound: play merge (Turret Tier Two"), 0);
+        EXPECT_GT(count("Sound: play coin (Menu)"), 0);
+        EXPECT_LT(count("Sound: play coin (Menu)"), 10);  // ten coins, a few clinks
+        EXPECT_EQ(count("Sound: play win (Content)"), 1);
+    }
+}
+
 TEST_F(Executable, ScreenshotOfTheFirstLevelShowsThePlatformAndItsTurrets) {
     const std::string shot = (dir / "level.png").string();
     ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 150 --screenshot '" + shot + "'"), 0);

@@ -30,6 +30,11 @@ bool AudioListener::RequestPlay(AudioRequest request, float minInterval, float n
 }
 
 void AudioListener::RequestStop(AudioRequest request) {
+    // A play stopped before the front-end took it was never heard: a pool that makes its copies active and
+    // switches them off in the same frame plays nothing.
+    std::erase_if(requests, [&](const AudioRequest& r) {
+        return r.kind == AudioRequest::Kind::Play && r.source == request.source;
+    });
     request.kind = AudioRequest::Kind::Stop;
     request.clip.Reset();
     Push(std::move(request));

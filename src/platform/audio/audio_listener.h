@@ -22,6 +22,7 @@ public:
     // Sources call these. A play of a clip that started less than `minInterval` seconds of game time ago
     // (from any source) is refused, so a burst of equal sounds stays one sound; true when accepted.
     bool RequestPlay(AudioRequest request, float minInterval, float now);
+    // Also takes back the source's plays still waiting.
     void RequestStop(AudioRequest request);
     // What is waiting for the front-end, oldest first.
     const std::vector<AudioRequest>& Requests() const { return requests; }

@@ -225,17 +225,33 @@ TEST_F(AudioSourceTest, LoopPlaysUntilStoppedAndStopEndsEverything) {
     s->loop = true;
     s->Play();
     s->PlayOneShot(shot.get(), 0.5f);
+    auto rs = Take();
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_TRUE(rs[0].loop);
+    EXPECT_TRUE(rs[1].oneShot);
+    EXPECT_FLOAT_EQ(rs[1].volume, 0.5f);
     Frames(30);
     EXPECT_TRUE(s->IsPlaying());
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
+    rs = Take();
+    ASSERT_EQ(rs.size(), 1u);
+    EXPECT_EQ(rs[0].kind, AudioRequest::Kind::Stop);
+    EXPECT_EQ(rs[0].source, s->GetInstanceID());
+}
+
+// A pool makes its copies active and switches them off at once: nothing of that may reach the speakers.
+TEST_F(AudioSourceTest, APlayStoppedBeforeTheFrontEndTookItIsTakenBack) {
+    auto clip = Clip(1.0f);
+    AudioSource* a = MakeSource(clip.get(), true, "A");
+    AudioSource* b = MakeSource(clip.get(), true, "B");
+    a->GetSceneObject().SetActive(false);
     auto rs = Take();
-    ASSERT_EQ(rs.size(), 3u);
-    EXPECT_TRUE(rs[0].loop);
-    EXPECT_TRUE(rs[1].oneShot);
-    EXPECT_FLOAT_EQ(rs[1].volume, 0.5f);
-    EXPECT_EQ(rs[2].kind, AudioRequest::Kind::Stop);
-    EXPECT_EQ(rs[2].source, s->GetInstanceID());
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[0].kind, AudioRequest::Kind::Play);
+    EXPECT_EQ(rs[0].source, b->GetInstanceID());
+    EXPECT_EQ(rs[1].kind, AudioRequest::Kind::Stop);
+    EXPECT_EQ(rs[1].source, a->GetInstanceID());
 }
 
 TEST_F(AudioSourceTest, OneShotsKeepTheSourcePlayingWithoutTouchingItsClip) {
@@ -275,21 +291,22 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysOnEveryEnableAndDisablingStops) {
     auto rs = Take();
     EXPECT_EQ(Stops(rs), 1);
     EXPECT_FALSE(s->IsPlaying());
+    int plays = 0, stops = 0;
     for (int reuse = 0; reuse < 3; ++reuse) {
         o.SetActive(true);
         Frame();
+        plays += Plays(Take());  // the front-end takes each frame's requests
         o.SetActive(false);
+        stops += Stops(Take());
     }
-    rs = Take();
-    EXPECT_EQ(Plays(rs), 3);
-    EXPECT_EQ(Stops(rs), 3);
+    EXPECT_EQ(plays, 3);
+    EXPECT_EQ(stops, 3);
     // A source that finished before it went back has nothing to stop.
     o.SetActive(true);
+    EXPECT_EQ(Plays(Take()), 1);
     Frames(130);
     o.SetActive(false);
-    rs = Take();
-    EXPECT_EQ(Plays(rs), 1);
-    EXPECT_EQ(Stops(rs), 0);
+    EXPECT_TRUE(Take().empty());
     // Destroyed while playing: its voices end.
     o.SetActive(true);
     Take();
