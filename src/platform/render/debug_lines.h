@@ -29,6 +29,9 @@ public:
     // The lines of the current frame; empty when none was added in it.
     const std::vector<DebugLine>& Lines() const;
 
+    // Editor-style outlines (collider bounds) add their lines only while this is on; off in normal play.
+    bool gizmos = false;
+
 private:
     Engine& engine;
     int frame = -1;
