@@ -40,26 +40,27 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* e, void* user) {
     return EM_TRUE;
 }
 
+// Registers the callbacks for `user`, or takes them away for nullptr.
+void Listen(const char* canvas, WebInput* user) {
+    const auto touch = user != nullptr ? OnTouch : nullptr;
+    const auto mouse = user != nullptr ? OnMouse : nullptr;
+    emscripten_set_touchstart_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(canvas, user, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, mouse);
+}
+
 }  // namespace
 
 WebInput::WebInput(engine::Engine& g, const char* canvasSelector) : game(g), canvas(canvasSelector) {
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    Listen(canvas, this);
 }
 
 WebInput::~WebInput() {
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    Listen(canvas, nullptr);
 }
 
 void WebInput::SetScale(double pixelsPerCssPixel, int pixelHeight) {
