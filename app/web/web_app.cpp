@@ -45,6 +45,7 @@ WebApp::WebApp(WebOptions o) : options(std::move(o)) {}
 WebApp::~WebApp() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     input.reset();
+    bot.reset();  // it watches the game's events
     renderer.reset();
     if (context != 0) emscripten_webgl_destroy_context(context);
     game.reset();  // flushes the store
