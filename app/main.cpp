@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
     app.add_option("--levels", levels, "With --autoplay: stop after this many levels (0: run the frames)")
         ->check(CLI::NonNegativeNumber);
     std::string fader = "android";
-    app.add_option("--fader", fader, "Which platform's level-transition cover to use")
-        ->check(CLI::IsMember({"android", "ios"}));
+    app.add_option("--fader", fader, "Level-transition cover: a platform's (android, ios) or a look by name")
+        ->check(CLI::IsMember({"android", "ios", "black-screen", "circle", "logos", "cloud", "random-squares",
+                               "wave-squares", "waves", "up-to-down"}));
     bool idle = false;
     app.add_flag("--idle", idle, "With --autoplay: the bot never touches the level, it only leaves end screens");
     bool noAds = false;
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
         balance.botRuns = !idle;
         return frontend::RunBalanceReport(balance);
     }
-    Quenfel::SceneFaders::SceneFaderContoller::useIosFaderOnDesktop = fader == "ios";
+    Quenfel::SceneFaders::SceneFaderContoller::desktopFader = fader;
 
     const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
     engine::EngineConfig config;

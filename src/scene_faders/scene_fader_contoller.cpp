@@ -1,16 +1,19 @@
 #include "scene_faders/scene_fader_contoller.h"
 
+#include <fmt/format.h>
+
 #include "core/game_c.h"
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
 #include "platform/object/scene_object.h"
+#include "platform/storage/log.h"
 #include "platform/ui/canvas_group.h"
 
 namespace Quenfel::SceneFaders {
 
 TG_REGISTER_COMPONENT(SceneFaderContoller);
 
-bool SceneFaderContoller::useIosFaderOnDesktop = false;
+std::string SceneFaderContoller::desktopFader = "android";
 
 void SceneFaderContoller::Reflect(engine::FieldVisitor& f) {
     f.Field("iosFader", iosFader);
@@ -22,8 +25,19 @@ void SceneFaderContoller::Awake() {
     engine::CanvasGroup* group = GetSceneObject().GetComponent<engine::CanvasGroup>();
     if (group == nullptr) group = GetSceneObject().AddComponent<engine::CanvasGroup>();
     canvasGroup = group;
-    BaseSceneFaderAnimation* chosen = useIosFaderOnDesktop ? iosFader.Get() : androidFader.Get();
+    BaseSceneFaderAnimation* chosen = ChooseDesktopFader();
     if (chosen != nullptr) fader = chosen->GetSceneObject().GetComponent<ISceneFaderAnimation>();
+}
+
+BaseSceneFaderAnimation* SceneFaderContoller::ChooseDesktopFader() const {
+    if (desktopFader == "ios") return iosFader.Get();
+    if (desktopFader == "android") return androidFader.Get();
+    if (engine::Transform* child = GetTransform().Find(desktopFader)) {
+        if (auto* look = child->GetSceneObject().GetComponent<BaseSceneFaderAnimation>()) return look;
+    }
+    engine::Log::Error(fmt::format("No fader look named '{}' under {}; the Android one is used", desktopFader,
+                                   GetSceneObject().GetName()));
+    return androidFader.Get();
 }
 
 void SceneFaderContoller::Start() {

@@ -2,6 +2,8 @@
 // complete, takes it away when the level is loaded, and swallows touches while it is up.
 #pragma once
 
+#include <string>
+
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
 #include "scene_faders/scene_fader_animation.h"
@@ -23,8 +25,10 @@ public:
     void ShowImmediately();
     void HideImmediately();
 
-    // Which platform reference a desktop build uses; the Android one unless a setting picks iOS.
-    static bool useIosFaderOnDesktop;
+    // Which look a desktop build uses: "android" or "ios" take that platform's reference; any other name
+    // takes the look of that name among the controller's children (falling back, with an error line, to the
+    // Android one when there is none).
+    static std::string desktopFader;
 
     engine::Ref<BaseSceneFaderAnimation> iosFader;
     engine::Ref<BaseSceneFaderAnimation> androidFader;
@@ -34,6 +38,7 @@ private:
     void GameC_OnLevelLoaded(int levelNumber);
     void SetBlocking(bool blocking);
     bool Ready() const { return fader && canvasGroup; }
+    BaseSceneFaderAnimation* ChooseDesktopFader() const;
 
     engine::Ref<ISceneFaderAnimation> fader;
     engine::Ref<engine::CanvasGroup> canvasGroup;
