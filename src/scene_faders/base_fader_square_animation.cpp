@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/object/field_visitor.h"
 #include "platform/object/scene_object.h"
 #include "platform/render/screen.h"
 #include "platform/scene/instantiate.h"
+#include "platform/storage/log.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_ui.h"
 #include "platform/ui/canvas_group.h"
@@ -42,7 +45,14 @@ void BaseFaderSquareAnimation::Awake() {
 
 void BaseFaderSquareAnimation::Generate() {
     parts.clear();
-    const float edge = partCountCoef;
+    // Squares below a few pixels would mean hundreds of thousands of objects for nothing to see.
+    constexpr float kSmallestEdge = 8;
+    float edge = partCountCoef;
+    if (edge > 0 && edge < kSmallestEdge) {
+        engine::Log::Warning(fmt::format("{}: squares of {} pixels are drawn {} pixels wide",
+                                         GetSceneObject().GetName(), edge, kSmallestEdge));
+        edge = kSmallestEdge;
+    }
     const int columns = edge > 0 ? RoundHalfToEven(static_cast<float>(engine::Screen::Width()) / edge) : 0;
     const int rows = edge > 0 ? RoundHalfToEven(static_cast<float>(engine::Screen::Height()) / edge) : 0;
     partsPerIteration = RoundHalfToEven(partsPerIterationCoef * static_cast<float>(rows));

@@ -12,16 +12,12 @@
 #include "scene_faders/fader_circle_animation.h"
 #include "scene_faders/fader_logos_scale_animation.h"
 #include "support/engine_fixture.h"
+#include "support/ui_objects.h"
 
 using namespace Quenfel::SceneFaders;
 using engine::SceneObject;
 
 namespace {
-
-template <typename T>
-T* AddUi(const char* name, engine::Transform* parent = nullptr) {
-    return SceneObject::CreateWith<engine::RectTransform>(name, parent)->AddComponent<T>();
-}
 
 class BlackScreenTest : public EngineTest {
 protected:

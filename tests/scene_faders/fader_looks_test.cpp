@@ -20,16 +20,12 @@
 #include "scene_faders/fader_wave_animation.h"
 #include "scene_faders/fader_wave_square_animation.h"
 #include "support/engine_fixture.h"
+#include "support/ui_objects.h"
 
 using namespace Quenfel::SceneFaders;
 using engine::SceneObject;
 
 namespace {
-
-template <typename T>
-T* AddUi(const char* name, engine::Transform* parent = nullptr) {
-    return SceneObject::CreateWith<engine::RectTransform>(name, parent)->AddComponent<T>();
-}
 
 // The covers are built on a switched-off object, filled in, then switched on: as the scene loads them.
 template <typename T>

@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/ui_objects.h"
 #include "ui/bernoulli_lemniscate.h"
 #include "ui/tutorial_controller.h"
 #include "ui/tutorial_drag_to_move.h"
@@ -26,11 +27,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-template <typename T>
-T* AddUi(const char* name, engine::Transform* parent = nullptr) {
-    return SceneObject::CreateWith<engine::RectTransform>(name, parent)->AddComponent<T>();
-}
 
 // An item that only counts what it is asked to do.
 class CountingItem : public TutorialItem {
