@@ -85,8 +85,8 @@ async function swipeUp(page) {
 const rows = (s) => s.turrets.map((t) => t.z).sort((a, b) => a - b);
 const moved = (a, b) => JSON.stringify(a.turrets) !== JSON.stringify(b.turrets);
 
+const logs = [];
 async function run(page, url) {
-  const logs = [];
   page.on('console', (m) => logs.push(m.text()));
   page.on('console', (m) => { if (/Autoplay/.test(m.text())) console.log('  page: ' + m.text()); });
   page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
@@ -172,6 +172,7 @@ try {
   await run(page, `http://127.0.0.1:${server.address().port}/index.html`);
 } catch (e) {
   check(false, 'the browser test ran to the end', e.message);
+  console.log(['last lines of the page:', ...logs.slice(-12)].join('\n  '));
 } finally {
   await browser.close();
   server.close();
