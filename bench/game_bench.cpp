@@ -1,0 +1,226 @@
+// Whole frames of the real game: the bot plays levels 1 to 5 untimed, then level 6 with every frame timed
+// and its heap allocations counted (operator new is replaced in this program). Reported per frame in play
+// (from the level's start to its end): median, p99 and max time, allocations, and the frames that merge or
+// buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "autoplay_bot.h"
+#include "core/game_c.h"
+#include "headless_runner.h"
+#include "platform/engine.h"
+#include "platform/object/world.h"
+#include "platform/scene/scene_manager.h"
+#include "services/analytics_helper.h"
+#include "turret_stack/turret.h"
+
+namespace {
+
+// Only the thread that plays counts: the store's writer works on its own thread and is not a frame's cost.
+thread_local constinit bool countHere = false;
+thread_local constinit unsigned long long allocations = 0;
+
+void* Allocate(std::size_t size) {
+    if (countHere) ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    if (countHere) ++allocations;
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (countHere) ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+enum class FrameKind { Steady, Merge, Buy, Load };
+
+struct Frame {
+    double micros;
+    unsigned long long allocations;
+    FrameKind kind;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Turrets alive now; a frame that adds one and loses two merged, one that only adds one bought.
+std::unordered_set<const Turret*> LiveTurrets(engine::Engine& game) {
+    std::unordered_set<const Turret*> out;
+    for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>()) out.insert(t);
+    return out;
+}
+
+FrameKind Classify(const std::unordered_set<const Turret*>& before, const std::unordered_set<const Turret*>& after) {
+    size_t added = 0;
+    for (const Turret* t : after) added += before.count(t) == 0 ? 1 : 0;
+    if (added == 0) return FrameKind::Steady;
+    return after.size() < before.size() + added ? FrameKind::Merge : FrameKind::Buy;
+}
+
+class Level6Run {
+public:
+    explicit Level6Run(const std::string& saveDir) : bot(6) {
+        AnalyticsHelper::ResetForNewRun();
+        engine::EngineConfig config;
+        config.saveDir = saveDir;
+        config.assetsDir = std::string(TG_SOURCE_DIR) + "/assets";
+        config.logToStderr = false;
+        config.screenWidth = 720;
+        config.screenHeight = 1280;
+        game = std::make_unique<engine::Engine>(config);
+        std::string error;
+        if (!engine::LoadBuild(config.assetsDir, error)) failure = error;
+    }
+
+    const std::string& Failure() const { return failure; }
+
+    // Levels 1 to 5 at full speed, untimed.
+    void PlayUpToLevel6() {
+        while (bot.Results().size() < 5 && !game->QuitRequested()) {
+            if (!bot.BeforeFrame(*game)) break;
+            game->Tick(kFrameSeconds);
+        }
+        if (bot.Results().size() < 5) failure = "the bot did not get through levels 1 to 5";
+        GameC* spine = GameC::Instance();
+        if (spine == nullptr) {
+            failure = "no GameC";
+            return;
+        }
+        spine->OnLevelStarted.Subscribe([this] { inPlay = true; });
+        spine->OnLevelEnd.Subscribe([this](bool) { inPlay = false; });
+    }
+
+    // Level 6 to its end; returns the frames in play.
+    std::vector<Frame> PlayLevel6() {
+        std::vector<Frame> frames;
+        frames.reserve(60 * 60 * 10);
+        bool afterLoad = false;
+        while (bot.Results().size() < 6 && !game->QuitRequested() && frames.size() < 60 * 60 * 10) {
+            if (!bot.BeforeFrame(*game)) break;
+            const auto turretsBefore = LiveTurrets(*game);
+            const int scenesBefore = game->Scenes().LoadedSceneCount();
+            const engine::Scene* activeBefore = game->Scenes().GetActiveScene();
+            const bool wasInPlay = inPlay;
+            allocations = 0;
+            countHere = true;
+            const auto start = std::chrono::steady_clock::now();
+            game->Tick(kFrameSeconds);
+            const auto end = std::chrono::steady_clock::now();
+            countHere = false;
+            const bool loaded = game->Scenes().LoadedSceneCount() != scenesBefore ||
+                                game->Scenes().GetActiveScene() != activeBefore;
+            if (!wasInPlay && !inPlay) {
+                afterLoad = loaded;
+                continue;
+            }
+            FrameKind kind = Classify(turretsBefore, LiveTurrets(*game));
+            if (loaded || afterLoad) kind = FrameKind::Load;
+            afterLoad = loaded;
+            frames.push_back({std::chrono::duration<double, std::micro>(end - start).count(), allocations, kind});
+        }
+        return frames;
+    }
+
+private:
+    std::unique_ptr<engine::Engine> game;
+    frontend::AutoplayBot bot;
+    std::string failure;
+    bool inPlay = false;
+};
+
+void Report(benchmark::State& state, const std::vector<Frame>& frames) {
+    std::vector<double> play, merges, buys, steadyAllocs, allAllocs;
+    double loadMax = 0;
+    for (const Frame& f : frames) {
+        if (f.kind == FrameKind::Load) {
+            loadMax = std::max(loadMax, f.micros);
+            continue;
+        }
+        play.push_back(f.micros);
+        allAllocs.push_back(static_cast<double>(f.allocations));
+        if (f.kind == FrameKind::Merge) merges.push_back(f.micros);
+        if (f.kind == FrameKind::Buy) buys.push_back(f.micros);
+        if (f.kind == FrameKind::Steady) steadyAllocs.push_back(static_cast<double>(f.allocations));
+    }
+    double allocSum = 0;
+    for (double a : allAllocs) allocSum += a;
+    state.counters["frames"] = static_cast<double>(play.size());
+    state.counters["median_us"] = Percentile(play, 0.5);
+    state.counters["p99_us"] = Percentile(play, 0.99);
+    state.counters["max_us"] = Percentile(play, 1.0);
+    state.counters["allocs_per_frame"] = play.empty() ? 0 : allocSum / static_cast<double>(play.size());
+    state.counters["steady_allocs_median"] = Percentile(steadyAllocs, 0.5);
+    state.counters["steady_allocs_max"] = Percentile(steadyAllocs, 1.0);
+    state.counters["merges"] = static_cast<double>(merges.size());
+    state.counters["merge_frame_us"] = Percentile(merges, 0.5);
+    state.counters["buy_frame_us"] = Percentile(buys, 0.5);
+    state.counters["load_frame_max_us"] = loadMax;
+}
+
+void BM_Level6Frames(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("turretgrid_game_bench_" + std::to_string(::getpid()));
+    std::vector<Frame> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        {
+            Level6Run run(dir.string());
+            if (run.Failure().empty()) run.PlayUpToLevel6();
+            if (!run.Failure().empty()) {
+                state.SkipWithError(run.Failure().c_str());
+                break;
+            }
+            state.ResumeTiming();
+            frames = run.PlayLevel6();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+    Report(state, frames);
+}
+
+BENCHMARK(BM_Level6Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
