@@ -2,6 +2,7 @@
 // lifecycle hooks the engine calls; the World (world.h) decides when each hook runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -45,6 +46,7 @@ private:
     friend class World;
     friend class SceneObject;
     SceneObject* owner = nullptr;
+    uint32_t typeSlot = 0;  // see ComponentTypes; set when attached
     bool awake = false;
 };
 

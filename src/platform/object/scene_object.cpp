@@ -9,6 +9,7 @@ namespace engine {
 SceneObject::SceneObject(std::string n, std::unique_ptr<Transform> t) : name(std::move(n)) {
     transform = t.get();
     transform->owner = this;
+    transform->typeSlot = ComponentTypes::SlotOf(typeid(*transform));
     transform->awake = true;
     components.push_back(std::move(t));
 }
@@ -42,6 +43,7 @@ void SceneObject::SetSceneInTree(Scene* s) {
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
+    raw->typeSlot = ComponentTypes::SlotOf(typeid(*raw));
     components.push_back(std::move(c));
     ++componentsVersion;
     ++layerOrComponentChanges;

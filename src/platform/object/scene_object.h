@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/object/component_types.h"
 #include "platform/object/transform.h"
 
 namespace engine {
@@ -63,17 +65,29 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
         }
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components) {
-            if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->IsDestroyed()) out.push_back(t);
         }
+    }
+    // `c` as a T when it is one: component types by the id table, interfaces by a cast.
+    template <typename T>
+    static T* As(Component* c) {
+        if (c == nullptr) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return ComponentTypes::Is<T>(*c, c->typeSlot) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    template <typename T>
+    static const T* As(const Component* c) {
+        return As<const T>(const_cast<Component*>(c));
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -118,6 +132,9 @@ public:
     unsigned ComponentsVersion() const { return componentsVersion; }
     // Bumped whenever any object's layer or component list changes: caches skip re-reading when it has not.
     static uint64_t LayerOrComponentChanges() { return layerOrComponentChanges; }
+    // Bumped whenever an object is switched on or off, re-parented or destroyed, or a behaviour enabled or
+    // disabled: the UI layout skips its work when neither this, the component list nor any pose changed.
+    static uint64_t ActivityChanges() { return activityChanges; }
 
 private:
     friend class World;
@@ -139,6 +156,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     unsigned componentsVersion = 1;
     static inline uint64_t layerOrComponentChanges = 0;
+    static inline uint64_t activityChanges = 0;
 };
 
 template <typename T>

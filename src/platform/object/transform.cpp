@@ -10,6 +10,7 @@ namespace engine {
 
 void Transform::MarkWorldDirty() {
     ++version;
+    ++poseChanges;
     worldDirty = true;
     if (physics != nullptr) physics->TransformMoved(physicsProxies);
     for (Transform* c : children) c->MarkWorldDirty();

@@ -82,9 +82,12 @@ public:
 
     // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
     unsigned WorldVersion() const { return version; }
+    // Bumped whenever any transform's pose changes.
+    static uint64_t PoseChanges() { return poseChanges; }
 
 protected:
     virtual void OnTransformChanged() {}
+    static void NotePoseChange() { ++poseChanges; }
 
 private:
     friend class World;
@@ -100,6 +103,7 @@ private:
     mutable Matrix4 world{1};
     mutable bool worldDirty = true;
     unsigned version = 1;
+    static inline uint64_t poseChanges = 0;
     // Set while colliders on this object are registered: a change tells the physics world which of them to
     // bring up to date, so a step never has to look at the transforms that stood still.
     TransformWatcher* physics = nullptr;

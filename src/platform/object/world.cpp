@@ -160,10 +160,17 @@ void World::OnAttached(Component& c) {
     }
 }
 
-void World::OnActiveChanged(SceneObject& o) { RefreshActive(o); }
-void World::OnParentChanged(SceneObject& o) { RefreshActive(o); }
+void World::OnActiveChanged(SceneObject& o) {
+    ++SceneObject::activityChanges;
+    RefreshActive(o);
+}
+void World::OnParentChanged(SceneObject& o) {
+    ++SceneObject::activityChanges;
+    RefreshActive(o);
+}
 
 void World::OnEnabledChanged(Behaviour& b) {
+    ++SceneObject::activityChanges;
     if (deferDepth > 0 || b.IsDestroyed() || !b.GetSceneObject().activeInHierarchy || !b.awake) return;
     if (b.enabled && !b.enableHookRan) EnableBehaviour(b);
     else if (!b.enabled && b.enableHookRan) DisableBehaviour(b);
@@ -171,6 +178,7 @@ void World::OnEnabledChanged(Behaviour& b) {
 
 void World::Destroy(Object* target) {
     if (!IsAlive(target)) return;
+    ++SceneObject::activityChanges;
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
         if (o->activeInHierarchy) DeactivateTree(*o);
         DestroyObject(*o);

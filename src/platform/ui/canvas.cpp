@@ -40,7 +40,7 @@ Canvas* Canvas::SortingCanvas() {
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return SceneObject::As<RectTransform>(&GetTransform());
 }
 
 void Canvas::FitToScreen(int screenWidth, int screenHeight) {

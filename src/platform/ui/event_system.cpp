@@ -61,21 +61,36 @@ static int Depth(const Transform& t) {
     return d;
 }
 
+EventSystem::LayoutStamp EventSystem::StampNow() const {
+    return {engine.ScreenWidth(), engine.ScreenHeight(), SceneObject::LayerOrComponentChanges(),
+            SceneObject::ActivityChanges(), Transform::PoseChanges()};
+}
+
 void EventSystem::RefreshLayout() {
     for (Canvas* c : canvases) {
         if (!c->IsDestroyed() && c->IsActiveAndEnabled())
             c->FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
     }
-    std::vector<LayoutGroup*> live;
+    liveGroups.clear();
     for (LayoutGroup* g : layoutGroups) {
-        if (!g->IsDestroyed() && g->IsActiveAndEnabled()) live.push_back(g);
+        if (!g->IsDestroyed() && g->IsActiveAndEnabled()) liveGroups.push_back(g);
     }
-    // Outer groups first: they size the inner groups that then place their own children.
-    std::stable_sort(live.begin(), live.end(), [](const LayoutGroup* a, const LayoutGroup* b) {
-        return Depth(a->GetTransform()) < Depth(b->GetTransform());
-    });
-    for (LayoutGroup* g : live)
+    // Outer groups first: they size the inner groups that then place their own children. Insertion sort:
+    // stable, allocates nothing, and the list comes back in nearly the same order every frame.
+    for (size_t i = 1; i < liveGroups.size(); ++i) {
+        LayoutGroup* g = liveGroups[i];
+        const int d = Depth(g->GetTransform());
+        size_t j = i;
+        for (; j > 0 && Depth(liveGroups[j - 1]->GetTransform()) > d; --j) liveGroups[j] = liveGroups[j - 1];
+        liveGroups[j] = g;
+    }
+    for (LayoutGroup* g : liveGroups)
         g->Rebuild();
+    laidOut = StampNow();
+}
+
+void EventSystem::RefreshLayoutIfChanged() {
+    if (!(StampNow() == laidOut)) RefreshLayout();
 }
 
 std::vector<Canvas*> EventSystem::SortedCanvases() const {
@@ -131,7 +146,7 @@ Graphic* EventSystem::RaycastTree(Transform& t, const Canvas& root, const Cast& 
     }
     if (!allowed) return nullptr;
     auto* graphic = o.GetComponent<Graphic>();
-    const RectTransform* rt = dynamic_cast<const RectTransform*>(&t);
+    const RectTransform* rt = SceneObject::As<RectTransform>(&t);
     if (graphic == nullptr || rt == nullptr || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) {
         return nullptr;
     }
@@ -166,7 +181,7 @@ void EventSystem::SetSelected(SceneObject* object) {
 }
 
 void EventSystem::Process() {
-    RefreshLayout();
+    RefreshLayoutIfChanged();
     for (const PointerInput& p : engine.GetInput().FramePointerInputs()) {
         switch (p.action) {
             case PointerAction::Down:

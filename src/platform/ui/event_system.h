@@ -3,6 +3,7 @@
 // and runs the layout groups. Owned by the Engine; canvases and layout groups register themselves.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -30,8 +31,12 @@ public:
 
     // Frame entry, after Input::BeginFrame: layout, then every pointer change of the frame in feed order.
     void Process();
-    // Fits overlay canvases to the screen and rebuilds layout groups (also run after the visibility pass).
+    // Fits overlay canvases to the screen and rebuilds layout groups (the frame driver runs it once a frame,
+    // after the visibility pass).
     void RefreshLayout();
+    // The same, but only when the screen size, a pose, an object's activity or a component list changed
+    // since the last refresh (the frame's start: what moved between frames).
+    void RefreshLayoutIfChanged();
 
     // The front-most active raycast-target graphic under a screen point, or nullptr. Canvases of higher
     // sorting order are in front (overlays in front of world-space canvases); within a canvas, later siblings
@@ -73,9 +78,18 @@ private:
     void PointerMove(int id, Vector2 position);
     void PointerUp(int id, Vector2 position);
 
+    struct LayoutStamp {
+        int width = -1, height = -1;
+        uint64_t components = 0, activity = 0, poses = 0;
+        bool operator==(const LayoutStamp&) const = default;
+    };
+    LayoutStamp StampNow() const;
+
     Engine& engine;
     std::vector<Canvas*> canvases;  // creation order
     std::vector<LayoutGroup*> layoutGroups;
+    std::vector<LayoutGroup*> liveGroups;  // kept between refreshes so a frame allocates nothing
+    LayoutStamp laidOut;
     std::map<int, PointerState> pointers;
     Ref<SceneObject> selected;
     unsigned nextCanvasOrder = 0;

@@ -17,7 +17,7 @@ Canvas* Graphic::GetCanvas() const {
     return GetComponentInParent<Canvas>();
 }
 RectTransform* Graphic::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return SceneObject::As<RectTransform>(&GetTransform());
 }
 
 void Graphic::Reflect(FieldVisitor& f) {

@@ -30,11 +30,11 @@ static void Place(RectTransform& kid, const UiRect& parentRect, Vector2 min, Vec
 }
 
 void LayoutGroup::Rebuild() {
-    auto* rt = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rt = SceneObject::As<RectTransform>(&GetTransform());
     if (rt == nullptr) return;
     std::vector<RectTransform*> kids;
     for (Transform* c : rt->Children()) {
-        auto* k = dynamic_cast<RectTransform*>(c);
+        auto* k = SceneObject::As<RectTransform>(c);
         if (k != nullptr && !k->GetSceneObject().IsDestroyed() && k->GetSceneObject().ActiveSelf())
             kids.push_back(k);
     }
@@ -86,7 +86,7 @@ void LayoutGroup::PlaceAcross(RectTransform& kid, const UiRect& inner, float alo
     min[c] = cross;
     sz[axis] = alongSize;
     sz[c] = size;
-    const auto* parent = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* parent = SceneObject::As<RectTransform>(&GetTransform());
     Place(kid, parent->Rect(), min, sz);
 }
 

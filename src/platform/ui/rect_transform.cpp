@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/object/component_registry.h"
+#include "platform/object/scene_object.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ Vector2 AnchorFractions(TextAnchor a) {
 }
 
 UiRect RectTransform::ParentRect() const {
-    const auto* p = dynamic_cast<const RectTransform*>(Parent());
+    const auto* p = SceneObject::As<RectTransform>(Parent());
     return p != nullptr ? p->Rect() : UiRect{};
 }
 
@@ -41,9 +42,10 @@ void RectTransform::ApplyPosition() {
 }
 
 void RectTransform::SizeChanged() {
+    NotePoseChange();  // a new size is a layout change even when no child moves
     // Children placed by anchors follow this rectangle.
     for (Transform* c : Children()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+        if (auto* rt = SceneObject::As<RectTransform>(c)) {
             rt->ApplyPosition();
             rt->SizeChanged();
         }

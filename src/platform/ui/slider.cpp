@@ -1,3 +1,4 @@
+#include "platform/object/scene_object.h"
 #include "platform/ui/slider.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(const PointerEventData& e) {
-    const auto* rt = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rt = SceneObject::As<RectTransform>(&GetTransform());
     if (rt == nullptr || !IsInteractable()) return;
     Vector2 local;
     if (!EventSystem::Current().ScreenToLocal(*rt, e.position, local)) return;

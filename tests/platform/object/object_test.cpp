@@ -138,6 +138,34 @@ TEST_F(EngineTest, DestroyedComponentLeavesObjectAndLookups) {
     EXPECT_FALSE(o->IsDestroyed());
 }
 
+// Lookups go by type ids learnt once per concrete type, so the same question must keep its answer whatever
+// was asked before: bases find subclasses, siblings never find each other, interfaces are cast to.
+struct Shouting {
+    virtual ~Shouting() = default;
+};
+class Loud : public Counter, public Shouting {};
+class Calm : public Counter {};
+
+TEST_F(EngineTest, ComponentLookupFindsSubclassesAndInterfacesButNeverSiblings) {
+    auto* o = SceneObject::Create("a");
+    auto* quiet = o->AddComponent<Calm>();
+    auto* loud = o->AddComponent<Loud>();
+    for (int round = 0; round < 2; ++round) {  // the second round reads what the first one learnt
+        EXPECT_EQ(o->GetComponent<Counter>(), quiet);
+        EXPECT_EQ(o->GetComponent<Behaviour>(), quiet);
+        EXPECT_EQ(o->GetComponent<Loud>(), loud);
+        EXPECT_EQ(o->GetComponent<Shouting>(), static_cast<Shouting*>(loud));
+        EXPECT_EQ(o->GetComponent<Transform>(), &o->GetTransform());
+        EXPECT_EQ(o->GetComponents<Counter>(), (std::vector<Counter*>{quiet, loud}));
+    }
+    auto* other = SceneObject::Create("b");
+    EXPECT_EQ(other->GetComponent<Calm>(), nullptr);
+    other->AddComponent<Loud>();
+    EXPECT_EQ(other->GetComponent<Calm>(), nullptr);
+    Destroy(quiet);
+    EXPECT_EQ(o->GetComponent<Counter>(), loud);
+}
+
 // Adds and destroys other components from inside its update.
 class Churner : public Behaviour {
 public:

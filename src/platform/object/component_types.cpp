@@ -1,0 +1,33 @@
+#include "platform/object/component_types.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::type_index, uint32_t>& Slots() {
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    return slots;
+}
+uint32_t lastId = 0;
+}  // namespace
+
+uint32_t ComponentTypes::SlotOf(const std::type_info& concrete) {
+    auto& slots = Slots();
+    auto [it, added] = slots.emplace(std::type_index(concrete), static_cast<uint32_t>(slots.size() + 1));
+    return it->second;
+}
+
+uint32_t ComponentTypes::NextId() { return lastId++; }
+
+bool ComponentTypes::Learn(uint32_t slot, uint32_t id, bool yes) {
+    if (slot == 0) return yes;  // not attached: nothing to remember it by
+    if (verdicts.size() <= slot) verdicts.resize(slot + 1);
+    std::vector<uint8_t>& row = verdicts[slot];
+    if (row.size() <= id) row.resize(id + 1, kUnknown);
+    row[id] = yes ? kYes : kNo;
+    return yes;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Finds components by small integer ids instead of casts: each concrete component type gets a slot when its
+// first instance is attached, each type asked for gets an id on its first lookup, and whether a slot's type
+// is (or derives from) an asked-for type is worked out once with a cast and kept in a table.
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class ComponentTypes {
+public:
+    // The slot of a concrete type; 0 is never handed out (it means "not attached yet").
+    static uint32_t SlotOf(const std::type_info& concrete);
+
+    // Whether `c` is a T (or derives from one). The first answer per concrete type and T costs one cast.
+    template <typename T>
+    static bool Is(const Component& c, uint32_t slot) {
+        const uint32_t id = IdOf<T>();
+        if (slot < verdicts.size()) {
+            const std::vector<uint8_t>& row = verdicts[slot];
+            if (id < row.size() && row[id] != kUnknown) return row[id] == kYes;
+        }
+        return Learn(slot, id, dynamic_cast<const T*>(&c) != nullptr);
+    }
+
+private:
+    enum : uint8_t { kUnknown = 0, kYes = 1, kNo = 2 };
+    static uint32_t NextId();
+    template <typename T>
+    static uint32_t IdOf() {
+        static const uint32_t id = NextId();
+        return id;
+    }
+    static bool Learn(uint32_t slot, uint32_t id, bool yes);
+
+    // verdicts[slot][id]; the engine touches components from the main thread only.
+    static inline std::vector<std::vector<uint8_t>> verdicts;
+};
+
+}  // namespace engine
