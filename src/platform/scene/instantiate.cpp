@@ -6,9 +6,8 @@
 #include "platform/object/scene_object.h"
 #include "platform/object/world.h"
 #include "platform/scene/asset_database.h"
-#include "platform/scene/scene_dump.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/tree_copier.h"
 #include "platform/storage/log.h"
 
 namespace engine {
@@ -16,22 +15,27 @@ namespace engine {
 SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err) {
     SceneManager& scenes = Engine::Current().Scenes();
     AssetDatabase& assets = scenes.Assets();
-    if (scene == nullptr)
-        scene = parent != nullptr ? parent->GetSceneObject().GetScene() : scenes.GetActiveScene();
-    auto& source = const_cast<SceneObject&>(original);  // writing reads fields only
-    std::vector<Object*> external;
-    TreeWriteOptions options;
-    options.external = &external;
+    TreeCopier::Options options;
+    options.parent = parent;
+    options.scene = scene != nullptr                ? scene
+                    : parent != nullptr             ? parent->GetSceneObject().GetScene()
+                                                    : scenes.GetActiveScene();
+    bool rootActive = false;
     if (assets.IsTemplate(original) && original.GetTransform().Parent() == nullptr) {
-        options.rootActive = assets.StoredActive(original);
+        rootActive = assets.StoredActive(original);
+        options.rootActive = &rootActive;
     }
-    const Json doc = WriteTree({&source}, options);
-    std::vector<SceneObject*> roots;
-    const std::string label = fmt::format("(copy of {})", original.GetName());
-    if (!SceneLoader::Build(doc, label, {.scene = scene, .parent = parent, .external = &external}, roots,
-                            err))
-        return nullptr;
-    return roots.empty() ? nullptr : roots.front();
+    // One copier keeps its scratch between copies; a copy started while another runs gets its own.
+    static TreeCopier shared;
+    static bool sharedBusy = false;
+    TreeCopier own;
+    TreeCopier& copier = sharedBusy ? own : shared;
+    const bool wasBusy = sharedBusy;
+    sharedBusy = true;
+    SceneObject* copy = copier.Copy(original, options, err);
+    sharedBusy = wasBusy;
+    if (copy == nullptr) err.file = fmt::format("(copy of {})", original.GetName());
+    return copy;
 }
 
 // Builds the copy inside one deferred batch, places it, then lets the batch end: the hooks run last.

@@ -239,6 +239,26 @@ TEST_F(SceneTest, CloningLiveObjectCopiesCurrentValues) {
     EXPECT_EQ(Instantiate(static_cast<SceneObject*>(nullptr)), nullptr);
 }
 
+// A copy is made field by field, not through a document: written back out it must read exactly like the
+// original, every field kind, nested records and references into and out of the tree included.
+TEST_F(SceneTest, CopyOfALevelWritesOutLikeTheOriginal) {
+    Scene* level = LoadNow(1);
+    ASSERT_NE(level, nullptr);
+    SceneObject* original = FindIn(*level, "Level");
+    ASSERT_NE(original, nullptr);
+    FindIn(*level, "Level/Grid")->GetTransform().SetLocalEulerAngles({10, 20, 30});
+    SceneObject* copy = Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "Level(Clone)");
+    copy->SetName(original->GetName());
+    EXPECT_EQ(DumpText(WriteTree({copy})), DumpText(WriteTree({original})));
+    auto* e = FindIn(*level, "Level/Grid")->GetComponent<TestEverything>();
+    auto* copied = copy->GetTransform().Find("Grid")->GetSceneObject().GetComponent<TestEverything>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied->target.Get(), e->target.Get()) << "references inside the tree point into the copy";
+    EXPECT_EQ(copied->data.Get(), e->data.Get()) << "assets stay shared";
+}
+
 TEST_F(SceneTest, DumpRoundTripGivesIdenticalText) {
     Scene* level = LoadNow(1);
     // Change some state so the dump shows current values, not the file's.
