@@ -237,6 +237,7 @@ void SceneManager::ProcessOperations() {
     // Only what was asked for before this frame: an operation never finishes in the frame that asked for it,
     // and those queued by hooks that run here wait for the next frame.
     const int frame = engine.GetTime().frameCount;
+    if (pending.empty() || pending.front().askedInFrame >= frame) return;  // the usual frame: nothing due
     std::deque<Pending> batch;
     while (!pending.empty() && pending.front().askedInFrame < frame) {
         batch.push_back(std::move(pending.front()));
@@ -257,7 +258,8 @@ bool LoadBuild(const std::string& assetsDir, std::string& error) {
     SceneManager& sm = Engine::Current().Scenes();
     LoadError err;
     bool ok = sm.LoadBuildSettings(assetsDir, err);
-    for (int i = 0; ok && i < sm.SceneCountInBuildSettings(); ++i)
+    // The main scene is checked by loading it for real, last, so that nothing is awake when another fails.
+    for (int i = 1; ok && i < sm.SceneCountInBuildSettings(); ++i)
         ok = sm.CheckScene(i, err);
     if (ok) ok = sm.LoadSceneNow(0, false, err) != nullptr;
     if (ok) return true;
