@@ -255,8 +255,7 @@ TEST_F(Executable, ScriptedDeveloperLoginWinsTheLevelAndNeverLogsTheCode) {
 TEST_F(Executable, HighAndLowPresetsDrawTheSameFrameDifferently) {
     auto shoot = [&](const std::string& quality) {
         const std::string shot = (dir / (quality + ".png")).string();
-        // A level whose walkers (green: never counted as sand) stand close ahead at the moment of the picture.
-        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 240 --level 2 --quality " + quality + " --screenshot '" + shot + "'"), 0);
+        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--frames 240 --quality " + quality + " --screenshot '" + shot + "'"), 0);
         fs::remove_all(dir / "save");
         return std::unique_ptr<engine::Texture>(engine::Texture::LoadPng(shot));
     };
