@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev fonts-dejavu-core libopenal-dev sox
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libgl-dev xvfb xauth
   clang-14 libclang-rt-14-dev
+  python3
 )
 
 if [ "${1:-}" = "--web" ]; then

@@ -1,7 +1,9 @@
 #include "combat/enemy_boss.h"
 
 #include "core/game_c.h"
+#include "platform/engine.h"
 #include "platform/object/component_registry.h"
+#include "platform/object/world.h"
 #include "platform/object/field_visitor.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/tween_ui.h"
@@ -80,9 +82,17 @@ void EnemyBoss::Death() {
 
 engine::Routine EnemyBoss::DestroyEnemy() {
     co_await Enemy::DestroyEnemy();
-    if (levelEnded) co_return;
+    // A level with a pair of bosses is won when the last of them falls.
+    if (levelEnded || AnotherBossStanding()) co_return;
     levelEnded = true;
     if (game) game->LevelEnd(true);
+}
+
+bool EnemyBoss::AnotherBossStanding() const {
+    for (const EnemyBoss* other : engine::Engine::Current().GetWorld().FindObjectsOfType<EnemyBoss>()) {
+        if (other != this && !other->IsDying()) return true;
+    }
+    return false;
 }
 
 void EnemyBoss::BlinkColor() {

@@ -1,5 +1,6 @@
 // The boss at the end of every level: an enemy with a large health pool, a flash of its material on every
-// hit and a health bar listening to its damage. Its death wins the level. Owned by its scene object.
+// hit and a health bar listening to its damage. Its death wins the level (the death of the last one, where a
+// level has a pair). Owned by its scene object.
 #pragma once
 
 #include <string>
@@ -34,6 +35,7 @@ protected:
 private:
     engine::Routine MoveBossDelay();
     void BlinkColor();
+    bool AnotherBossStanding() const;
     void GameC_OnLevelEnd(bool playerWin);
     void GameC_OnLevelContinued();
 

@@ -270,7 +270,7 @@ TEST_F(Executable, HighAndLowPresetsDrawTheSameFrameDifferently) {
     // (red at least green) pixels much darker than the track's median there.
     auto shadowed = [&](const engine::Texture& t) {
         std::vector<float> sand;
-        for (int y = 200; y < 600; y += 2)
+        for (int y = 240; y < 600; y += 2)  // below the HUD's band
             for (int x = 250; x < 470; x += 2)
                 if (const engine::Color c = t.GetPixel(x, t.Height() - 1 - y); c.r >= c.g) sand.push_back(c.r + c.g + c.b);
         std::vector<float> sorted = sand;

@@ -21,7 +21,8 @@ namespace {
 struct LevelSummary {
     int enemies = 0;
     float enemyHealth = 0;
-    float bossHealth = 0;
+    int bosses = 0;
+    float bossHealth = 0;  // each boss's, where a level has a pair
 };
 
 bool InLane(float x) {
@@ -51,19 +52,23 @@ protected:
         const auto lines = world.FindObjectsOfType<FinishLine>();
         const auto bosses = world.FindObjectsOfType<EnemyBoss>();
         LevelSummary s;
-        if (platforms.size() != 1 || lines.size() != 1 || bosses.size() != 1) {
+        if (platforms.size() != 1 || lines.size() != 1 || bosses.empty() || bosses.size() > 2) {
             ADD_FAILURE() << "level " << buildIndex << ": platforms " << platforms.size() << ", finish lines "
                           << lines.size() << ", bosses " << bosses.size();
             return s;
         }
         const float start = platforms[0]->GetTransform().Position().z;
         const float finish = lines[0]->GetTransform().Position().z;
-        const EnemyBoss& boss = *bosses[0];
-        EXPECT_GT(boss.GetTransform().Position().z, finish) << "level " << buildIndex;
-        EXPECT_EQ(boss.CurrentHealth(), boss.MaximumHealth()) << "level " << buildIndex;
-        s.bossHealth = boss.MaximumHealth();
+        s.bosses = static_cast<int>(bosses.size());
+        for (const EnemyBoss* boss : bosses) {
+            EXPECT_GT(boss->GetTransform().Position().z, finish) << "level " << buildIndex;
+            EXPECT_EQ(boss->CurrentHealth(), boss->MaximumHealth()) << "level " << buildIndex;
+            EXPECT_EQ(boss->MaximumHealth(), bosses[0]->MaximumHealth()) << "level " << buildIndex << ": a pair is a pair";
+            s.bossHealth = boss->MaximumHealth();
+            CheckHealthBar(*boss, buildIndex);
+        }
         for (const Enemy* e : world.FindObjectsOfType<Enemy>()) {
-            if (e == &boss) continue;
+            if (dynamic_cast<const EnemyBoss*>(e) != nullptr) continue;
             const engine::Vector3 p = e->GetTransform().Position();
             // Off a lane no turret can ever aim at it; behind the line it would never be met.
             EXPECT_TRUE(InLane(p.x)) << "level " << buildIndex << ": " << e->GetName() << " at x " << p.x;
@@ -74,7 +79,10 @@ protected:
             s.enemies += 1;
             s.enemyHealth += e->CurrentHealth();
         }
-        // The boss's bar knows the level's camera: it has turned to face it.
+        return s;
+    }
+    // The boss's bar knows the level's camera: it has turned to face it.
+    static void CheckHealthBar(const EnemyBoss& boss, int buildIndex) {
         const auto* bar = boss.GetSceneObject().GetComponentInChildren<BossHealthBar>();
         const engine::Camera* camera = engine::Camera::Main();
         if (bar != nullptr && camera != nullptr) {
@@ -84,19 +92,35 @@ protected:
         } else {
             ADD_FAILURE() << "level " << buildIndex << ": no health bar or no main camera";
         }
-        return s;
     }
 };
 
 TEST_F(LevelContentTest, EveryLevelHoldsAFairFightAndTheyGrowHarder) {
     const int count = game->Scenes().SceneCountInBuildSettings();
-    ASSERT_GE(count, 7) << "the main scene and at least six levels";
+    ASSERT_EQ(count, 13) << "the main scene and twelve levels";
     std::vector<LevelSummary> levels;
     for (int i = 1; i < count; ++i)
         levels.push_back(Check(i));
+    // Level by level the balance report measures the curve; in the data the game grows by thirds: each third
+    // holds more enemies and more enemy health than the one before.
+    auto third = [&](size_t t) {
+        LevelSummary sum;
+        for (size_t i = t * 4; i < t * 4 + 4; ++i) {
+            sum.enemies += levels[i].enemies;
+            sum.enemyHealth += levels[i].enemyHealth;
+        }
+        return sum;
+    };
+    for (size_t t = 1; t < 3; ++t) {
+        EXPECT_GT(third(t).enemies, third(t - 1).enemies) << "third " << t + 1;
+        EXPECT_GT(third(t).enemyHealth, third(t - 1).enemyHealth) << "third " << t + 1;
+    }
     for (size_t i = 1; i < levels.size(); ++i) {
-        EXPECT_GE(levels[i].enemies, levels[i - 1].enemies) << "level " << i + 1;
-        EXPECT_GT(levels[i].enemyHealth, levels[i - 1].enemyHealth) << "level " << i + 1;
-        EXPECT_GT(levels[i].bossHealth, levels[i - 1].bossHealth) << "level " << i + 1;
+        // A lone boss is stronger than the lone boss before it; each of a pair than each of the pair before.
+        for (size_t j = i; j-- > 0;) {
+            if (levels[j].bosses != levels[i].bosses) continue;
+            EXPECT_GT(levels[i].bossHealth, levels[j].bossHealth) << "level " << i + 1;
+            break;
+        }
     }
 }

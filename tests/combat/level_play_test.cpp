@@ -101,22 +101,24 @@ TEST_P(LevelPlayTest, EndsWithinItsLengthWithoutDryPoolsAndLeavesNothingBehind) 
     EXPECT_EQ(liveAtLoad, liveAtSecondLoad) << "objects left behind by level " << c.level;
 }
 
-// Standing still loses the last level; a grid full of bought turrets (the buy button costs nothing) wins it.
-TEST_F(LevelPlayTest, FullGridOfBoughtTurretsWinsTheLastLevel) {
-    ASSERT_TRUE(LoadLevel(6));
+// Standing still loses every level after the first; a grid full of bought turrets (the buy button costs
+// nothing) wins the middle one of the game, where the twin bosses stand.
+TEST_F(LevelPlayTest, FullGridOfBoughtTurretsWinsTheFirstTwinBossLevel) {
+    ASSERT_TRUE(LoadLevel(7));
     for (int i = 0; i < 9; ++i)
         PlayerManager::Instance()->SpawnTurret();
     Frame(kFrame);
     EXPECT_EQ(PlayerManager::Instance()->PlatformsToMove().size(), 12u);
-    ASSERT_GT(RunUntil([this] { return ends > 0; }, 140 / kPlatformSpeed + kBossFight), 0);
+    ASSERT_GT(RunUntil([this] { return ends > 0; }, 136 / kPlatformSpeed + kBossFight), 0);
     EXPECT_TRUE(lastWon);
     EXPECT_FALSE(PoolRanDry());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlayTest,
-                         ::testing::Values(LevelCase{1, 90, 1}, LevelCase{2, 100, -1}, LevelCase{3, 110, -1},
-                                           LevelCase{4, 120, -1}, LevelCase{5, 130, -1},
-                                           LevelCase{6, 140, 0}),
+                         ::testing::Values(LevelCase{1, 100, 1}, LevelCase{2, 106, 0}, LevelCase{3, 112, 0},
+                                           LevelCase{4, 118, 0}, LevelCase{5, 124, 0}, LevelCase{6, 130, 0},
+                                           LevelCase{7, 136, 0}, LevelCase{8, 142, 0}, LevelCase{9, 148, 0},
+                                           LevelCase{10, 154, 0}, LevelCase{11, 160, 0}, LevelCase{12, 166, 0}),
                          [](const ::testing::TestParamInfo<LevelCase>& p) {
                              return "Level" + std::to_string(p.param.level);
                          });

@@ -158,7 +158,7 @@ TEST_F(GameFlowTest, LevelOffsetFromTheMainSceneSurvivesItsLoad) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(assets / "scenes" / "main.json")
         << std::regex_replace(text, std::regex("\"levelOffset\": *[0-9]+"), "\"levelOffset\": 3");
-    engine::Storage::Get().SetString("Data", "{\"Game\":{\"Level\":{\"Value\":7}}}");
+    engine::Storage::Get().SetString("Data", "{\"Game\":{\"Level\":{\"Value\":15}}}");
     std::string error;
     ASSERT_TRUE(engine::LoadBuild(assets.string(), error)) << error;
     journal.Watch(*GameC::Instance());
@@ -166,11 +166,11 @@ TEST_F(GameFlowTest, LevelOffsetFromTheMainSceneSurvivesItsLoad) {
     std::filesystem::remove_all(assets);
     EXPECT_EQ(game->GetWorld().FindObjectOfType<LevelsController>()->levelOffset, 3);
     const int scenes = game->Scenes().SceneCountInBuildSettings() - 1;
-    ASSERT_GT(scenes, 4);  // so that the offset changes which scene level 7 plays
+    ASSERT_GT(scenes, 4);  // so that the offset changes which scene level 15 plays
     const std::string expected =
-        "LevelLoaded " + std::to_string(LevelsController::AdjustLevelNumber(7, scenes, 3));
-    EXPECT_NE(LevelsController::AdjustLevelNumber(7, scenes, 3),
-              LevelsController::AdjustLevelNumber(7, scenes, 0));
+        "LevelLoaded " + std::to_string(LevelsController::AdjustLevelNumber(15, scenes, 3));
+    EXPECT_NE(LevelsController::AdjustLevelNumber(15, scenes, 3),
+              LevelsController::AdjustLevelNumber(15, scenes, 0));
     EXPECT_TRUE(std::any_of(journal.lines.begin(), journal.lines.end(), [&](const std::string& l) {
         return l.ends_with(expected);
     })) << expected;

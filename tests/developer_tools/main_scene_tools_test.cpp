@@ -9,6 +9,7 @@
 #include "platform/render/post_processing.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
 #include "support/game_fixture.h"
 
 using namespace Quenfel::DeveloperUtilities;
@@ -38,6 +39,11 @@ TEST_F(MainSceneToolsTest, ToolsStartHiddenAndFixedFramesPickTheHighPreset) {
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->shadows, engine::LightShadows::Soft);
     EXPECT_TRUE(game->GetWorld().FindObjectOfType<engine::PostProcessVolume>()->IsEnabled());
+    bool highWater = false;
+    for (const engine::MeshRenderer* r : game->GetWorld().FindObjectsOfType<engine::MeshRenderer>())
+        highWater =
+            highWater || (r->SharedMaterial() != nullptr && r->SharedMaterial()->GetName() == "Water (High)");
+    EXPECT_TRUE(highWater) << "the water takes the high preset's material";
 }
 
 TEST_F(MainSceneToolsTest, GraphicsTesterBuildsItsButtonsFromTheScene) {

@@ -58,8 +58,14 @@ TEST_F(LevelLooksGameTest, EachLevelTakesItsLookAndConsecutiveLevelsLookDifferen
         EXPECT_EQ(s.skybox.Get(), look->skyboxMaterial.Get()) << "level " << level;
         EXPECT_EQ(s.fog, look->enableFog) << "level " << level;
         EXPECT_EQ(changer->directionalLight->color, look->lightColor) << "level " << level;
-        EXPECT_EQ(changer->waterMeshRenderer->SharedMaterial(), look->waterMaterial.Get())
-            << "level " << level;
+        // The quality choice measures after the first level has loaded and then writes the same water: on
+        // level 1 its preset's water is the last word, on every later level the look's.
+        const engine::Material* water = changer->waterMeshRenderer->SharedMaterial();
+        if (level == 1) {
+            EXPECT_EQ(water->GetName(), "Water (High)") << "headless frames pick the high preset";
+        } else {
+            EXPECT_EQ(water, look->waterMaterial.Get()) << "level " << level;
+        }
         EXPECT_EQ(Ground(), look->objectsMaterial.Get()) << "level " << level;
         GameC::Instance()->NextLevel();
         Frames(120);
