@@ -77,10 +77,6 @@ void DesktopLoop::Handle(const InputEvent& e) {
             engine::sdk::SocialSdk::Get().ReportGameShown(e.down);
             return;
         case InputEvent::Type::Key:
-            if (e.key == SDLK_ESCAPE && e.down) {
-                running = false;
-                return;
-            }
             if (e.key == SDLK_F11) {
                 if (e.down) {
                     window->ToggleFullscreen();

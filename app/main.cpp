@@ -22,6 +22,7 @@
 #include "scene_collector.h"
 #include "scene_faders/scene_fader_contoller.h"
 #include "screen_size.h"
+#include "ui/pause_menu_ui.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
         return finish(frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect));
     }
     if (headless) {
+        // Nobody sees an overlay here: Escape in a script pauses nothing.
+        Quenfel::UI::PauseMenuUI::enabledInThisRun = false;
         frontend::RunHeadless(game, run);
         return finish(bot.Stuck() ? 1 : 0);
     }

@@ -3,6 +3,7 @@
 #include "platform/object/time.h"
 #include "platform/sdk/social_sdk.h"
 #include "platform/storage/log.h"
+#include "ui/pause_menu_ui.h"
 
 namespace Quenfel::Analytics {
 
@@ -23,6 +24,12 @@ void SocialSdkHelper::InitCallback() {
     else engine::Log::Info("Failed to Initialize the Social SDK");
 }
 
-void SocialSdkHelper::OnHideGame(bool isGameShown) { engine::Time::Get().timeScale = isGameShown ? 1.0f : 0.0f; }
+void SocialSdkHelper::OnHideGame(bool isGameShown) {
+    // Losing the screen pauses the game; getting it back leaves the pause to the player.
+    if (!isGameShown) {
+        if (auto* pause = Quenfel::UI::PauseMenuUI::Registered()) pause->Pause();
+    }
+    engine::Time::Get().timeScale = isGameShown && !Quenfel::UI::PauseMenuUI::HoldsTime() ? 1.0f : 0.0f;
+}
 
 }  // namespace Quenfel::Analytics

@@ -84,15 +84,17 @@ TEST_F(DesktopLoopTest, FocusLossAndReturnReachTheSocialSdkAndAHeldFingerIsLifte
     EXPECT_EQ(game->GetTime().frameCount, 3);
 }
 
-TEST_F(DesktopLoopTest, EscapeEndsTheLoopWithoutAnotherFrameAndKeysGoToTheGame) {
+// Escape is the game's own key now (it pauses); only closing the window ends the loop.
+TEST_F(DesktopLoopTest, KeysEscapeIncludedGoToTheGameAndTheLoopGoesOn) {
     PushKey(SDLK_UP);
     ASSERT_TRUE(loop->Step(1.0f / 60));
     ASSERT_EQ(forwarded.size(), 1u);
     EXPECT_EQ(forwarded[0].key, SDLK_UP);
     PushKey(SDLK_ESCAPE);
-    EXPECT_FALSE(loop->Step(1.0f / 60));
-    EXPECT_EQ(game->GetTime().frameCount, 1);
-    EXPECT_EQ(forwarded.size(), 1u) << "Escape belongs to the front-end";
+    EXPECT_TRUE(loop->Step(1.0f / 60));
+    EXPECT_EQ(game->GetTime().frameCount, 2);
+    ASSERT_EQ(forwarded.size(), 2u);
+    EXPECT_EQ(forwarded[1].key, SDLK_ESCAPE);
 }
 
 TEST_F(DesktopLoopTest, ClosingTheWindowOrTheGameQuittingEndsTheLoop) {
