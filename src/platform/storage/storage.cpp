@@ -1,8 +1,5 @@
 #include "platform/storage/storage.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/storage/log.h"
 #include "platform/storage/store_file.h"
+#include "platform/storage/store_writer.h"
 
 namespace engine {
 
@@ -27,7 +25,11 @@ Storage::Storage(std::string dir) : directory(std::move(dir)) {
     Load();
 }
 
-Storage::~Storage() { SaveNow(); }
+Storage::~Storage() {
+    SaveNow();
+    WaitForWrites();
+    writer.reset();
+}
 
 Storage& Storage::Get() { return Engine::Current().GetStorage(); }
 
@@ -82,6 +84,7 @@ void Storage::Load() {
     for (const auto& [key, v] : doc.items()) {
         std::string note;
         values[key] = ReadValue(v, note);
+        mirror[key] = v;
         if (!note.empty()) {
             Log::Warning("Stored key " + key + " holds " + note + "; kept as it is, read as the default");
         }
@@ -125,6 +128,9 @@ std::string Storage::GetString(const std::string& key, const std::string& fallba
 void Storage::Set(const std::string& key, Value v) {
     auto it = values.find(key);
     if (it != values.end() && it->second == v) return;
+    // The slot, not the binding, goes into the lambda: C++20 compilers differ on capturing bindings.
+    nlohmann::json& slot = mirror[key];
+    std::visit([&slot](const auto& x) { slot = x; }, v);
     values[key] = std::move(v);
     dirty = true;
 }
@@ -149,77 +155,58 @@ std::string Storage::GetAsJson(const std::string& key) const {
 }
 
 void Storage::DeleteKey(const std::string& key) {
-    if (values.erase(key) != 0) dirty = true;
+    if (values.erase(key) == 0) return;
+    mirror.erase(key);
+    dirty = true;
 }
 
 void Storage::DeleteAll() {
     if (values.empty()) return;
     values.clear();
+    mirror = nlohmann::json::object();
     dirty = true;
 }
 
-static bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const std::string dir = fs::path(path).parent_path().string();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+void Storage::SaveNow() {
+    CollectWrites();
+    if (!dirty) return;
+    dirty = false;
+    if (filePath.empty() || memoryOnly) return;
+    // Text the store cannot write as UTF-8 is written with replacement characters rather than throwing in
+    // the frame loop.
+    snapshot = mirror.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!writer) writer = std::make_unique<StoreWriter>(filePath);
+    writer->Submit(snapshot);
 }
 
-void Storage::SaveNow() {
-    if (!dirty) return;
-    if (filePath.empty() || memoryOnly) {
-        dirty = false;
+void Storage::CollectWrites() {
+    StoreWriter::Results done;
+    if (!writer || !writer->Collect(done)) return;
+    writes += done.written;
+    lastWriteOk = done.lastOk;
+    if (done.lastOk) {
+        reportedFailure = false;
         return;
     }
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, v] : values) {
-        // The slot, not the binding, goes into the lambda: C++20 compilers differ on capturing bindings.
-        nlohmann::json& slot = doc[key];
-        std::visit([&slot](const auto& x) { slot = x; }, v);
-    }
-    std::string error;
-    lastWriteOk = WriteFileAtomically(filePath, doc.dump(), error);
-    if (lastWriteOk) {
-        ++writes;
-        dirty = false;
-        reportedFailure = false;
-    } else {
-        // Keep the values and the dirty flag: the next flush tries again. Report once per failure spell.
-        if (!reportedFailure) Log::Error("Cannot write " + filePath + ": " + error + "; keeping data in memory");
-        reportedFailure = true;
-    }
+    // Keep the values and mark them dirty: the next flush tries again. Report once per failure spell.
+    dirty = true;
+    if (!reportedFailure) Log::Error("Cannot write " + filePath + ": " + done.lastError + "; keeping data in memory");
+    reportedFailure = true;
+}
+
+void Storage::WaitForWrites() {
+    if (writer) writer->WaitIdle();
+    CollectWrites();
+}
+
+bool Storage::LastWriteSucceeded() {
+    WaitForWrites();
+    return lastWriteOk;
+}
+
+int Storage::WriteCount() {
+    WaitForWrites();
+    return writes;
 }
 
 }  // namespace engine

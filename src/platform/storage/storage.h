@@ -1,14 +1,19 @@
 // The persistent key-value store (ints, floats, strings by key), one JSON file in the save directory.
-// Writes replace the file atomically; changes are flushed at the end of the frame they happen in, on
-// SaveNow and at exit. An unreadable file is moved aside, never silently overwritten; a value the store
+// Writes replace the file atomically, on a writer thread of their own: changes are handed over at the end of
+// the frame they happen in and on SaveNow, and exit waits for the last write. An unreadable file is moved aside, never silently overwritten; a value the store
 // cannot read (another JSON kind, a number out of range) is kept as it was and written back unchanged.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
+
+class StoreWriter;
 
 class Storage {
 public:
@@ -33,19 +38,22 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes now if anything changed since the last write.
+    // Hands a snapshot to the writer thread if anything changed since the last one; never waits for the disk.
     void SaveNow();
     // End-of-frame flush (same as SaveNow; named for the frame loop).
     void Flush() { SaveNow(); }
     bool IsDirty() const { return dirty; }
-    // False after a write failed (read-only directory, full disk): the game goes on in memory.
-    bool LastWriteSucceeded() const { return lastWriteOk; }
+    // Blocks until every snapshot handed over so far is on disk (or its write failed, which is then logged).
+    void WaitForWrites();
+    // False after a write failed (read-only directory, full disk): the game goes on in memory. Waits for
+    // the writes handed over so far.
+    bool LastWriteSucceeded();
     // True when an unreadable file could not be moved aside: nothing is written this session, so the
     // file stays as it was for someone to look at.
     bool InMemoryOnly() const { return memoryOnly; }
     const std::string& FilePath() const { return filePath; }
-    // Number of times the file was actually written.
-    int WriteCount() const { return writes; }
+    // Number of times the file was actually written (waits for the writes handed over so far).
+    int WriteCount();
 
     static constexpr const char* kFileName = "store.json";
 
@@ -60,10 +68,16 @@ private:
     void Load();
     void SetFileAside(const std::string& why);
     void Set(const std::string& key, Value v);
+    void CollectWrites();
 
     std::string directory;
     std::string filePath;
     std::map<std::string, Value> values;
+    // The values as the file will hold them, kept up to date with every change so that a snapshot is only
+    // a dump (a changed number allocates nothing).
+    nlohmann::json mirror = nlohmann::json::object();
+    std::string snapshot;  // buffer handed back and forth with the writer
+    std::unique_ptr<StoreWriter> writer;
     bool dirty = false;
     bool lastWriteOk = true;
     bool reportedFailure = false;

@@ -215,6 +215,22 @@ TEST_F(StorageTest, ReadOnlyDirectoryKeepsTheGameRunningInMemory) {
     EXPECT_EQ(Log::Recent().size(), 1u);  // reported once, not every frame
 }
 
+// Saves hand snapshots to the writer thread; a burst of them may be written as fewer files, but the file
+// always ends with the newest values and never a mix.
+TEST_F(StorageTest, ABurstOfSavesEndsWithTheNewestValuesOnDisk) {
+    Storage s(dir.string());
+    for (int i = 1; i <= 200; ++i) {
+        s.SetInt("Playtime", i);
+        s.SetString("Data", "{\"a\":" + std::to_string(i) + "}");
+        s.SaveNow();
+    }
+    s.WaitForWrites();
+    EXPECT_GE(s.WriteCount(), 1);
+    EXPECT_LE(s.WriteCount(), 200);
+    EXPECT_EQ(FileText(), "{\"Data\":\"{\\\"a\\\":200}\",\"Playtime\":200}");
+    EXPECT_FALSE(fs::exists(dir / (std::string(Storage::kFileName) + ".tmp")));
+}
+
 TEST_F(StorageTest, ChangesAreFlushedAtTheEndOfTheFrame) {
     EngineConfig config;
     config.saveDir = dir.string();
@@ -223,6 +239,8 @@ TEST_F(StorageTest, ChangesAreFlushedAtTheEndOfTheFrame) {
     game.GetStorage().SetInt("Coins", 9);
     EXPECT_FALSE(fs::exists(dir / Storage::kFileName));
     game.Tick(1.0f / 60.0f);
+    // The frame only hands the snapshot over; the writer thread puts it on disk.
+    game.GetStorage().WaitForWrites();
     EXPECT_EQ(FileText(), "{\"Coins\":9}");
 }
 
