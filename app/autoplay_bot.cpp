@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -78,6 +79,11 @@ static std::vector<int> ThreatPerColumn(engine::Engine& game, const engine::Tran
         ++threat[static_cast<size_t>(c)];
     }
     return threat;
+}
+
+int AutoplayBot::FrameBudget(int levels) {
+    const long long frames = static_cast<long long>(std::max(levels, 0)) * 60 * 60 * 10;
+    return static_cast<int>(std::min<long long>(frames, std::numeric_limits<int>::max()));
 }
 
 std::string AutoplayBot::Describe(const LevelResult& r) {

@@ -42,6 +42,9 @@ public:
     static constexpr float kStuckSeconds = 10;
     // "level 1 scene 1 won 41.3 s tier 3 coins 100"
     static std::string Describe(const LevelResult& r);
+    // Frames a run of `levels` levels may take before it counts as stuck: ten minutes of 1/60 s frames a
+    // level, at most the largest int (a large --levels must not overflow it).
+    static int FrameBudget(int levels);
 
 private:
     enum class Move { Up, Down, Left, Right };

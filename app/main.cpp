@@ -1,6 +1,7 @@
 // turretgrid: the game's one executable. With a display it opens the game window; without a window it runs
 // the same game headless at a fixed frame time, for tests, the bot and benchmarks.
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -38,7 +39,7 @@ std::string DefaultSaveDir() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     CLI::App app{"turretgrid - slide, merge and fire your way to the boss"};
     app.set_version_flag("--version", "turretgrid " + engine::Application::Version());
     bool headless = false;
@@ -97,7 +98,12 @@ int main(int argc, char** argv) {
     app.add_option("--jobs", balance.jobs, "With --balance: runs at the same time (default: every core)")
         ->check(CLI::PositiveNumber);
     app.add_option("--html", balance.htmlPath, "With --balance: where the HTML page goes");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 prints its message (or the help); every usage error leaves with one code, 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     if (quality != "auto") Quenfel::DeveloperUtilities::PerfomanceOptimizator::forcedHighQuality = quality == "high";
     if (balanceReport) {
         balance.executable = frontend::SelfExecutable(argv[0]);
@@ -147,7 +153,7 @@ int main(int argc, char** argv) {
     size_t reported = 0;
     if (autoplay) {
         // A level lasts minutes at most; the frame budget only guards against a stuck run.
-        if (levels > 0 && app.count("--frames") == 0) run.frames = levels * 60 * 60 * 10;
+        if (levels > 0 && app.count("--frames") == 0) run.frames = frontend::AutoplayBot::FrameBudget(levels);
         run.keepGoing = [&](engine::Engine& g) {
             const bool more = bot.BeforeFrame(g);
             for (; reported < bot.Results().size(); ++reported) {
@@ -179,4 +185,17 @@ int main(int argc, char** argv) {
     options.height = screen.height;
     options.logSounds = logSounds;
     return frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine);
+}
+
+int main(int argc, char** argv) {
+    // Nothing may leave main as an exception: an allocation that fails (or anything else thrown by a library)
+    // ends the run with a message and a failure code rather than an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "turretgrid: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "turretgrid: unexpected failure\n";
+    }
+    return 1;
 }

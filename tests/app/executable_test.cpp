@@ -193,6 +193,17 @@ TEST_F(Executable, ScriptedSwipesMoveTheTurretsAndRepeatExactly) {
     EXPECT_NE(a, still);
 }
 
+// Every usage error leaves with exit code 2 and CLI11's message; asking for help is no error.
+TEST_F(Executable, BadOptionsExitWithCodeTwo) {
+    for (const char* args : {"--frames -1", "--frames many", "--no-such-option", "--fader windows", "--seed",
+                             "--size 720by1280", "--levels -3"}) {
+        EXPECT_EQ(Run("", std::string("--headless ") + args), 2) << args;
+        EXPECT_FALSE(Read(dir / "out.txt").empty()) << args;
+    }
+    EXPECT_EQ(Run("", "--help"), 0);
+    EXPECT_NE(Read(dir / "out.txt").find("--autoplay"), std::string::npos);
+}
+
 TEST_F(Executable, MalformedScriptIsAClearErrorWithExitCodeTwo) {
     std::ofstream(dir / "bad.json") << R"([{"frame": 3, "swipe": {"from": [1, 2]}}])";
     EXPECT_EQ(Run("", "--headless --frames 5 --script '" + (dir / "bad.json").string() + "'"), 2);

@@ -3,6 +3,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "autoplay_bot.h"
 #include "frame_pacer.h"
 #include "png_writer.h"
 #include "primitive_geometry.h"
@@ -11,6 +12,14 @@
 namespace {
 
 using namespace frontend;
+
+TEST(AutoplayFrameBudget, TenMinutesALevelWithoutOverflow) {
+    EXPECT_EQ(frontend::AutoplayBot::FrameBudget(1), 36000);
+    EXPECT_EQ(frontend::AutoplayBot::FrameBudget(6), 216000);
+    EXPECT_EQ(frontend::AutoplayBot::FrameBudget(59652), 59652 * 36000);
+    EXPECT_EQ(frontend::AutoplayBot::FrameBudget(59653), 2147483647);  // 59653 * 36000 passes the largest int
+    EXPECT_EQ(frontend::AutoplayBot::FrameBudget(2147483647), 2147483647);
+}
 
 TEST(PrimitiveGeometry, EveryShapeIsClosedUnderItsBoundsWithUnitNormalsAndOutwardTriangles) {
     struct Case {

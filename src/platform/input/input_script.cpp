@@ -1,7 +1,9 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,10 +16,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool ReadPoint(const Json& j, Vector2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
+bool ReadCoordinate(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double wide = j.get<double>();
+    if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(wide);
     return true;
+}
+
+bool ReadPoint(const Json& j, Vector2& out) {
+    return j.is_array() && j.size() == 2 && ReadCoordinate(j[0], out.x) && ReadCoordinate(j[1], out.y);
 }
 
 KeyCode KeyFromScriptName(const std::string& name) {
@@ -108,7 +116,12 @@ bool InputScript::Parse(const std::string& source, std::string& error) {
     if (!doc.is_array()) return error = "expected a list of steps", false;
     for (size_t i = 0; i < doc.size(); ++i) {
         std::string why;
-        if (!Expand(doc[i], steps, why)) {
+        // One entry adds at most a swipe's 602 steps, so checking after each keeps memory bounded.
+        const bool expanded = Expand(doc[i], steps, why);
+        if (expanded && steps.size() > kMaxSteps) {
+            why = "the script makes more than " + std::to_string(kMaxSteps) + " input steps";
+        }
+        if (!why.empty()) {
             error = "step " + std::to_string(i + 1) + ": " + why;
             steps.clear();
             return false;

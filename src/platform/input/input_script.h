@@ -9,6 +9,7 @@
 // engine key name ("T", "Escape", "UpArrow" …).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
         bool down = false;
         std::string text;
     };
+
+    // Steps a whole script may expand to (a swipe is one per frame): beyond this it is an error, so a
+    // hostile script cannot take all memory.
+    static constexpr size_t kMaxSteps = 1000000;
 
     // Parses a whole script; on a bad entry returns false with `error` as "step N: what is wrong".
     bool Parse(const std::string& source, std::string& error);

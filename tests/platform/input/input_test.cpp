@@ -204,7 +204,8 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
         const char* error;
     } cases[] = {
         {"[{\"frame\": 1, \"press\": [1]}]", "step 1: \"press\" needs [x, y]"},
-        {"[{\"frame\": 1, \"tap\": [1, 1]}, {\"frame\": 2, \"key_down\": \"Hyper\"}]", "step 2: unknown key \"Hyper\""},
+        {"[{\"frame\": 1, \"tap\": [1, 1]}, {\"frame\": 2, \"key_down\": \"Hyper\"}]",
+         "step 2: unknown key \"Hyper\""},
         {"[{\"frame\": 1, \"jump\": true}]",
          "step 1: no action (press, move, release, tap, swipe, key_down, key_up, text)"},
         {"[{\"frame\": 1, \"text\": 7061}]", "step 1: \"text\" must be a string"},
@@ -212,6 +213,7 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
         {"[{\"frame\": 1.5, \"tap\": [1, 1]}]", "step 1: \"frame\" must be a whole number from 1"},
         {"[{\"frame\": 1, \"swipe\": {\"from\": [1, 1]}}]",
          "step 1: \"swipe\" needs \"from\": [x, y] and \"to\": [x, y]"},
+        {"[{\"frame\": 1, \"press\": [1e39, 1]}]", "step 1: \"press\" needs [x, y]"},  // beyond float
         {"{\"frame\": 1}", "expected a list of steps"},
         {"[{\"frame\": 1, ", "not valid JSON"},
     };
@@ -226,6 +228,24 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
     std::string error;
     EXPECT_FALSE(missing.Load("/nonexistent/script.json", error));
     EXPECT_EQ(error, "cannot open /nonexistent/script.json");
+}
+
+// Swipes expand to a step a frame; a script that would expand past the cap is refused at the entry that
+// crosses it instead of taking all memory.
+TEST_F(InputScriptTest, ExpansionHasACap) {
+    const std::string swipe =
+        "{\"frame\": 1, \"swipe\": {\"from\": [0, 0], \"to\": [9, 9], \"frames\": 600}}";
+    const size_t perSwipe = 602;  // down, 600 moves, up
+    const size_t crossing = InputScript::kMaxSteps / perSwipe + 1;
+    std::string source = "[";
+    for (size_t i = 0; i < crossing + 10; ++i)
+        source += (i == 0 ? "" : ",") + swipe;
+    source += "]";
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.Parse(source, error));
+    EXPECT_EQ(error, "step " + std::to_string(crossing) + ": the script makes more than 1000000 input steps");
+    EXPECT_TRUE(script.Steps().empty());
 }
 
 TEST(KeyCodeNames, RoundTrip) {
