@@ -22,7 +22,7 @@ float WidthOf(const LevelInProgressBarUI* marker) {
 void LevelsProgressUI::Reflect(engine::FieldVisitor& f) {
     f.Field("commonLevelTemplate", commonLevelTemplate);
     f.Field("lastLevelTemplate", lastLevelTemplate);
-    f.Field("levelsCount", levelsCount);
+    f.Field("levelsCount", levelsCount, 0, kMaxLevelsCount);
 }
 
 void LevelsProgressUI::Start() {
@@ -66,8 +66,9 @@ void LevelsProgressUI::Refresh() {
     SaveLoadData* data = SLS::Data();
     if (data != nullptr && levelsCount > 0) {
         // Levels count from 1; a level of 0 or below (set by hand) still lands on a slot.
-        int current = (data->Game.Level.Value() - 1) % levelsCount;
-        if (current < 0) current += levelsCount;
+        // Wide, so that the lowest int less one does not overflow.
+        const long long wide = (static_cast<long long>(data->Game.Level.Value()) - 1) % levelsCount;
+        const int current = static_cast<int>(wide < 0 ? wide + levelsCount : wide);
         for (size_t i = 0; i < levels.size(); ++i) {
             LevelInProgressBarUI* marker = levels[i].Get();
             if (marker == nullptr) continue;

@@ -25,6 +25,8 @@ public:
     engine::Ref<LevelInProgressBarUI> commonLevelTemplate;
     engine::Ref<LevelInProgressBarUI> lastLevelTemplate;
     int levelsCount = 7;
+    // Markers the row may hold; each is a copy made at start, and more would not fit on any screen.
+    static constexpr int kMaxLevelsCount = 100;
     std::vector<engine::Ref<LevelInProgressBarUI>> levels;
 
 private:

@@ -10,7 +10,7 @@ TG_REGISTER_COMPONENT(PoolGenerator);
 void PoolGenerator::PoolData::Reflect(engine::FieldVisitor& f) {
     f.Field("name", name);
     f.Field("template", templateObject);
-    f.Field("count", count);
+    f.Field("count", count, 0, PoolManager::kMaxPoolSize);
 }
 
 void PoolGenerator::Reflect(engine::FieldVisitor& f) {

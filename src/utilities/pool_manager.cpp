@@ -38,6 +38,12 @@ void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) 
     if (templateObject == nullptr) return;
     const int key = templateObject->GetInstanceID();
     if (poolDictionary.count(key) != 0) return;
+    if (poolSize > kMaxPoolSize) {
+        engine::Log::Warning("Pool '" + templateObject->GetName() + "' asks for " + std::to_string(poolSize) +
+                                 " copies; making " + std::to_string(kMaxPoolSize),
+                             this);
+        poolSize = kMaxPoolSize;
+    }
     Pool& pool = poolDictionary[key];
     pool.name = templateObject->GetName();
     engine::SceneObject* holder =

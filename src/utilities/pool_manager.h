@@ -38,7 +38,12 @@ public:
 
 class PoolManager : public SceneSingleton<PoolManager> {
 public:
-    // Once per template: `poolSize` switched-off copies under a holder "<name> pool" below this object.
+    // Copies one pool may hold: every copy is made at start-up, so a count from data beyond this would
+    // keep the game from ever starting.
+    static constexpr int kMaxPoolSize = 10000;
+
+    // Once per template: `poolSize` switched-off copies under a holder "<name> pool" below this object
+    // (at most kMaxPoolSize).
     void CreatePool(engine::SceneObject* templateObject, int poolSize);
 
     // The longest-free copy of the template's pool, placed and switched on. None when the template has no

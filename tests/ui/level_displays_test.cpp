@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
+#include "platform/scene/json_fields.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -65,12 +66,27 @@ TEST_F(LevelDisplaysTest, TheStoredLevelPicksTheSlotOfItsGroup) {
         const char* states;
     };
     for (const Case c : {Case{1, "aiiiiii"}, Case{7, "cccccca"}, Case{8, "aiiiiii"}, Case{10, "ccaiiii"},
-                         Case{0, "cccccca"}}) {
+                         Case{0, "cccccca"}, Case{-1, "cccccai"}, Case{2147483647, "aiiiiii"},
+                         Case{-2147483647 - 1, "ccccaii"}}) {  // the extremes neither overflow nor wrap
         Boot();  // past the first level load, which kills every tween
         LevelsProgressUI* row = MakeRow(c.level);
         Frame();
         EXPECT_EQ(States(*row), c.states) << "level " << c.level;
         EXPECT_TRUE(row->GetSceneObject().ActiveSelf());
+    }
+}
+
+// Each slot is a copy made at start-up: a count from data beyond the bound is a load error.
+TEST_F(LevelDisplaysTest, TheRowsLevelCountFromDataHasABound) {
+    for (const char* count : {"101", "-1", "2147483647"}) {
+        auto* row = engine::SceneObject::Create("Row")->AddComponent<LevelsProgressUI>();
+        const engine::Json fields = engine::Json::parse(std::string("{\"levelsCount\": ") + count + "}");
+        engine::JsonFieldReader reader(
+            fields, [](const std::string&, engine::Object*&, std::string&) { return false; });
+        row->Reflect(reader);
+        EXPECT_TRUE(reader.Failed()) << count;
+        EXPECT_EQ(reader.ErrorMessage(), "expected a whole number from 0 to 100") << count;
+        EXPECT_EQ(row->levelsCount, 7);
     }
 }
 

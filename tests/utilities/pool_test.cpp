@@ -6,6 +6,7 @@
 #include "core/game_c.h"
 #include "platform/object/scene_object.h"
 #include "platform/object/transform.h"
+#include "platform/scene/json_fields.h"
 #include "platform/storage/log.h"
 #include "support/game_fixture.h"
 #include "utilities/merge_vfx.h"
@@ -175,6 +176,27 @@ TEST_F(PoolGeneratorTest, TheLevelSweepRefillsEveryPool) {
     for (PoolObject* p : out) {
         EXPECT_FALSE(p->GetSceneObject().ActiveSelf());
         EXPECT_EQ(p->GetTransform().Parent(), p->PoolParent());
+    }
+}
+
+// Every copy of a pool is made at start-up, so a count from data beyond the bound is a load error rather
+// than a start that never ends.
+TEST(PoolDataTest, ThePoolCountFromDataHasABound) {
+    const struct {
+        const char* count;
+        bool loads;
+    } cases[] = {{"0", true},   {"10000", true},       {"10001", false},
+                 {"-1", false}, {"2147483647", false}, {"18446744073709551615", false}};
+    for (const auto& c : cases) {
+        PoolGenerator::PoolData data;
+        const engine::Json fields = engine::Json::parse(std::string("{\"count\": ") + c.count + "}");
+        engine::JsonFieldReader reader(
+            fields, [](const std::string&, engine::Object*&, std::string&) { return false; });
+        data.Reflect(reader);
+        EXPECT_EQ(!reader.Failed(), c.loads) << c.count;
+        if (c.loads) continue;
+        EXPECT_EQ(reader.ErrorField(), "count");
+        EXPECT_EQ(reader.ErrorMessage(), "expected a whole number from 0 to 10000");
     }
 }
 

@@ -87,6 +87,9 @@ public:
     virtual void Value(const char* name, Quaternion& v) = 0;
     virtual void Value(const char* name, Color& v) = 0;
     virtual void EnumValue(const char* name, int& value, std::span<const char* const> names) = 0;
+    // An int the data may set only within [min, max] (a count that sizes work at start-up, say); a loader
+    // reports anything beyond as an error, other visitors treat it as a plain int.
+    virtual void BoundedValue(const char* name, int& v, int min, int max) { Value(name, v); }
     virtual void Reference(const char* name, RefSlot& slot) = 0;
     // Lists and records: Begin returns false when the visitor skips them (field absent in a file).
     // A loader sets `count` to the file's length; other visitors leave it.
@@ -109,6 +112,7 @@ public:
             Value(name, v);
         }
     }
+    void Field(const char* name, int& v, int min, int max) { BoundedValue(name, v, min, max); }
     template <typename T>
     void Field(const char* name, Ref<T>& r) {
         TypedRefSlot<T> slot(r);

@@ -210,10 +210,32 @@ void World::DestroyComponent(Component& c) {
     if (!o.IsDestroyed()) withDeadComponents.push_back(&o);
 }
 
-void World::DestroyObject(SceneObject& o) {
+void World::DestroyObject(SceneObject& root) {
+    if (root.IsDestroyed()) return;
+    // Children first, each subtree whole, then the object: walked with a stack of our own, so that a deep
+    // chain of objects cannot use up the call stack.
+    struct Visit {
+        SceneObject* object;
+        std::vector<Transform*> kids;
+        size_t next = 0;
+    };
+    std::vector<Visit> stack;
+    stack.push_back({&root, root.transform->Children()});
+    while (!stack.empty()) {
+        Visit& top = stack.back();
+        if (top.next < top.kids.size()) {
+            SceneObject& child = top.kids[top.next++]->GetSceneObject();
+            if (!child.IsDestroyed()) stack.push_back({&child, child.transform->Children()});
+            continue;
+        }
+        SceneObject& o = *top.object;
+        stack.pop_back();
+        DestroyOne(o);
+    }
+}
+
+void World::DestroyOne(SceneObject& o) {
     if (o.IsDestroyed()) return;
-    auto kids = o.transform->Children();
-    for (Transform* child : kids) DestroyObject(child->GetSceneObject());
     for (size_t i = 0; i < o.components.size(); ++i) DestroyComponent(*o.components[i]);
     o.MarkDestroyed();
     if (Transform* p = o.transform->parent) {

@@ -84,6 +84,8 @@ private:
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
     void DestroyObject(SceneObject& o);
+    // One object of DestroyObject's walk, its children already gone.
+    void DestroyOne(SceneObject& o);
     void DestroyComponent(Component& c);
     void Unregister(Behaviour& b);
     void RefreshActive(SceneObject& o);

@@ -180,6 +180,16 @@ void JsonFieldReader::Value(const char* name, int& v) {
     if (!IntFromJson(*j, v)) return FailHere("number out of range");
 }
 
+void JsonFieldReader::BoundedValue(const char* name, int& v, int min, int max) {
+    const Json* j = Take(name);
+    if (j == nullptr) return;
+    int read = 0;
+    if (!j->is_number_integer() || !IntFromJson(*j, read) || read < min || read > max) {
+        return FailHere(fmt::format("expected a whole number from {} to {}", min, max));
+    }
+    v = read;
+}
+
 void JsonFieldReader::Value(const char* name, float& v) {
     const Json* j = Take(name);
     if (j == nullptr) return;

@@ -55,6 +55,7 @@ public:
     void Value(const char* name, Quaternion& v) override;
     void Value(const char* name, Color& v) override;
     void EnumValue(const char* name, int& value, std::span<const char* const> names) override;
+    void BoundedValue(const char* name, int& v, int min, int max) override;
     void Reference(const char* name, RefSlot& slot) override;
     bool BeginList(const char* name, size_t& count) override;
     void EndList() override;

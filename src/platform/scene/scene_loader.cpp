@@ -68,6 +68,7 @@ private:
     }
     std::string PathOf(size_t record) const;
     bool Index(const Json& doc);
+    bool CheckNesting();
     bool Make(size_t index);
     bool MakePlain(size_t index, Transform* parent);
     bool MakeInstance(size_t index, Transform* parent);
@@ -153,6 +154,33 @@ bool Builder::Index(const Json& doc) {
         }
         records[i].parent = static_cast<int>(it->second);
         if (slash != std::string::npos) records[i].parentPath = text.substr(slash + 1);
+    }
+    return CheckNesting();
+}
+
+// Parent chains are walked here once, without recursion, so that a loop or a chain deeper than any scene
+// needs is an error before Make (which recurses along unmade parents) and the tree walks after it see one.
+bool Builder::CheckNesting() {
+    std::vector<int> depth(records.size(), -1);
+    std::vector<size_t> chain;
+    for (size_t i = 0; i < records.size(); ++i) {
+        chain.clear();
+        size_t at = i;
+        while (depth[at] < 0 && records[at].parent >= 0) {
+            if (chain.size() >= records.size())
+                return Fail(static_cast<int>(i), "parent", "the parent chain loops");
+            chain.push_back(at);
+            at = static_cast<size_t>(records[at].parent);
+        }
+        if (depth[at] < 0) depth[at] = 0;
+        for (size_t k = chain.size(); k-- > 0;) {
+            const size_t r = chain[k];
+            depth[r] = depth[static_cast<size_t>(records[r].parent)] + 1;
+            if (depth[r] > SceneLoader::kMaxDepth) {
+                return Fail(static_cast<int>(r), "parent",
+                            fmt::format("objects nest deeper than {} levels", SceneLoader::kMaxDepth));
+            }
+        }
     }
     return true;
 }

@@ -30,6 +30,8 @@ class SceneLoader {
 public:
     // No data file comes near this; a bigger one (or anything but a regular file) is refused unread.
     static constexpr size_t kMaxFileBytes = 64u << 20;
+    // Deepest parent chain a document may hold; deeper is an error, not a walk that exhausts the stack.
+    static constexpr int kMaxDepth = 1000;
 
     // Reads and parses `fullPath` (comments allowed); `file` is the name errors use.
     static bool ReadJsonFile(const std::string& fullPath, const std::string& file, Json& out, LoadError& err);

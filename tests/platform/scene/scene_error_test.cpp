@@ -177,6 +177,41 @@ TEST_F(SceneTest, BuildScenesMustBeRegularFilesInsideTheAssetsFolder) {
     std::filesystem::remove_all(top);
 }
 
+// A chain of parents deeper than any scene needs is an error found in one pass, in whichever order the
+// records come; a chain at the limit loads.
+TEST_F(SceneTest, DeepParentChainsAreAnErrorNotAStackOverflow) {
+    struct Case {
+        int depth;
+        bool childFirst;
+        bool loads;
+    };
+    for (const Case c :
+         {Case{100000, false, false}, Case{100000, true, false}, Case{SceneLoader::kMaxDepth, true, true}}) {
+        Json objects = Json::array();
+        for (int i = 0; i <= c.depth; ++i) {
+            Json r = {{"id", "o" + std::to_string(i)}, {"name", "N"}};
+            if (i > 0) r["parent"] = "o" + std::to_string(i - 1);
+            objects.push_back(r);
+        }
+        if (c.childFirst) std::reverse(objects.begin(), objects.end());
+        game->GetWorld().BeginDeferred();
+        std::vector<SceneObject*> roots;
+        LoadError err;
+        const bool ok = SceneLoader::Build(Json{{"objects", objects}}, "deep.json",
+                                           {.scene = Scenes().GetActiveScene()}, roots, err);
+        game->GetWorld().EndDeferred();
+        EXPECT_EQ(ok, c.loads) << c.depth;
+        if (!c.loads) {
+            EXPECT_EQ(err.file, "deep.json");
+            EXPECT_EQ(err.field, "parent");
+            EXPECT_EQ(err.message, "objects nest deeper than 1000 levels");
+        }
+        for (SceneObject* r : roots)
+            engine::Destroy(r);
+        Frame();
+    }
+}
+
 TEST_F(SceneTest, FailedQueuedLoadReportsOnItsOperation) {
     LoadNow(0, false);
     Scenes().SetBuildScenes({"scenes/main.json", "bad/dangling_reference.json"});
