@@ -1,7 +1,9 @@
 // Ordered multicast list of callbacks. Raising uses the list as it was when the raise began; a subscriber
-// bound to an object that has since been destroyed is skipped, never called.
+// bound to an object that has since been destroyed is skipped, never called, and dropped from the list at
+// the next raise or count, so subscribers that never unsubscribe (a level's components) cannot pile up.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -47,16 +49,21 @@ public:
     }
 
     void Raise(Args... args) const {
+        DropDestroyed();
         // Keep the list alive for the whole raise even if a handler changes the event.
         const std::shared_ptr<const std::vector<Entry>> snapshot = entries;
         for (const Entry& e : *snapshot) {
-            if (e.object && e.object->target == nullptr) continue;
+            if (Dead(e)) continue;
             e.call(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
 
-    int Count() const { return static_cast<int>(entries->size()); }
+    // Live subscribers.
+    int Count() const {
+        DropDestroyed();
+        return static_cast<int>(entries->size());
+    }
     void Clear() { entries = std::make_shared<std::vector<Entry>>(); }
 
 private:
@@ -101,6 +108,17 @@ private:
             if ((*entries)[i].token == 0 && (*entries)[i].key == key) return RemoveAt(i);
         }
     }
+    static bool Dead(const Entry& e) { return e.object && e.object->target == nullptr; }
+    // Copy on write like every change, and only when something is to go.
+    void DropDestroyed() const {
+        if (std::none_of(entries->begin(), entries->end(), Dead)) return;
+        auto list = std::make_shared<std::vector<Entry>>();
+        list->reserve(entries->size());
+        for (const Entry& e : *entries) {
+            if (!Dead(e)) list->push_back(e);
+        }
+        entries = std::move(list);
+    }
     // Copy on write: a raise under way keeps the list it started with.
     void RemoveAt(size_t i) {
         auto list = std::make_shared<std::vector<Entry>>(*entries);
@@ -108,7 +126,8 @@ private:
         entries = std::move(list);
     }
 
-    std::shared_ptr<std::vector<Entry>> entries = std::make_shared<std::vector<Entry>>();
+    // Mutable: dropping destroyed subscribers changes no observable state.
+    mutable std::shared_ptr<std::vector<Entry>> entries = std::make_shared<std::vector<Entry>>();
     EventToken lastToken = 0;
 };
 

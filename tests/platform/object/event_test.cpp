@@ -36,6 +36,32 @@ TEST_F(EngineTest, EventCallsSubscribersInOrderAndSkipsDestroyedOnes) {
     EXPECT_EQ(calls, (std::vector<int>{206}));
 }
 
+// Subscribers of each loaded level never unsubscribe; once destroyed they leave the list, so neither the
+// list nor Count grows by a level's worth at every load.
+TEST_F(EngineTest, DestroyedSubscribersLeaveTheListAtTheNextRaiseOrCount) {
+    std::vector<int> calls;
+    Event<int> e;
+    auto* kept = SceneObject::Create("kept")->AddComponent<Listener>();
+    kept->calls = &calls;
+    e.Subscribe(kept, &Listener::OnValue);
+    for (int level = 0; level < 50; ++level) {
+        auto* l = SceneObject::Create("level")->AddComponent<Listener>();
+        l->calls = &calls;
+        e.Subscribe(l, &Listener::OnValue);
+        e.Subscribe([&calls](int v) { calls.push_back(v); }, l);
+        Destroy(&l->GetSceneObject());
+        Frame();
+        if (level % 2 == 0) e.Raise(1);
+        EXPECT_EQ(e.Count(), 1) << level;
+    }
+    calls.clear();
+    e.Raise(7);
+    EXPECT_EQ(calls, std::vector<int>{7});
+    Event<> plain;
+    plain.Subscribe([] {});  // no owner: never dropped
+    EXPECT_EQ(plain.Count(), 1);
+}
+
 TEST_F(EngineTest, EventRaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     Event<> e;
     std::vector<std::string> calls;
