@@ -37,10 +37,17 @@ engine::Routine SceneLevelsProvider::LoadLevelRoutine(int number) {
         auto load = scenes.LoadSceneAsync(number, true);
         while (!load->isDone) co_await engine::NextFrame();
         if (!load->error.empty()) {
-            // Reporting a level that is not there would uncover an empty screen as if all were well.
             engine::Log::Error("Level scene " + std::to_string(number) + " did not load: " + load->error, this);
-            co_return;
+            // Older requests are void, and the player gets a level that exists (the last good one, else the
+            // first), so the game reports a load and the cover lifts; only when that fails too is nothing
+            // reported, rather than an empty screen shown as if all were well.
+            queuedNumber = 0;
+            const int fallback = lastGoodScene > 0 ? lastGoodScene : 1;
+            if (number == fallback) co_return;
+            number = fallback;
+            continue;
         }
+        lastGoodScene = number;
         if (activateNewScene) scenes.SetActiveScene(scenes.GetSceneAt(1));
         co_await engine::NextFrame();
         if (queuedNumber == 0) break;

@@ -25,4 +25,6 @@ private:
     // A request that arrived while a load was running; played right after it so two level scenes are
     // never loaded at once. 0 when none.
     int queuedNumber = 0;
+    // The last scene that loaded, where a failed load falls back to; 0 before any.
+    int lastGoodScene = 0;
 };

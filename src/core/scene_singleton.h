@@ -17,13 +17,17 @@ public:
     // The registered instance, or the first active one in the loaded scenes; nullptr (and an error line on
     // every such access) when there is none.
     static T* Instance() {
+        T* found = InstanceIfAny();
+        if (found == nullptr) engine::Log::Error(engine::TypeName<T>() + " SceneSingleton is null");
+        return found;
+    }
+
+    // The same without the error line, for callers to whom "none yet" is an expected state (a key pressed
+    // before the first level has loaded).
+    static T* InstanceIfAny() {
         if (T* live = instance.Get()) return live;
         T* found = engine::Engine::Current().GetWorld().FindObjectOfType<T>();
-        if (found == nullptr) {
-            engine::Log::Error(engine::TypeName<T>() + " SceneSingleton is null");
-            return nullptr;
-        }
-        instance = found;
+        if (found != nullptr) instance = found;
         return found;
     }
 

@@ -135,7 +135,8 @@ engine::Sequence FingerUI::ClickButtonAnimation(engine::Image* image) {
     // colour and opaque white brings it back exactly.
     const engine::Color own = image != nullptr ? image->GetColor() : engine::Color::White();
     s.Append(Tint(image, own * _clickedButtonColor, half).OnComplete([] {
-        if (PlayerManager* manager = PlayerManager::Instance()) manager->SpawnTurret();
+        // Before the first level has loaded there is no grid to buy for: nothing to do, nothing wrong.
+        if (PlayerManager* manager = PlayerManager::InstanceIfAny()) manager->SpawnTurret();
     }));
     s.Append(Tint(image, own * engine::Color(1, 1, 1, 1), half));
     return s;

@@ -40,28 +40,31 @@ void UILevelScore::WriteValue(engine::Text* label, float value, const std::strin
 void UILevelScore::AnimateScore(float delay) { engine::StartRoutine(*this, AnimationRoutine(delay)); }
 
 void UILevelScore::OnDisable() {
-    if (!payoutPending) return;
-    // No flight to show any more: the reward goes straight to the counter.
-    payoutPending = false;
-    AddCoins(score);
+    // No flight to show any more: every pending reward goes straight to the counter.
+    const size_t pending = pendingRuns.size();
+    pendingRuns.clear();
+    for (size_t i = 0; i < pending; ++i)
+        AddCoins(score);
 }
 
 engine::Routine UILevelScore::AnimationRoutine(float delay) {
-    payoutPending = true;
+    const int run = ++lastRun;
+    pendingRuns.push_back(run);
     ResetScoreText();
     co_await engine::WaitForSeconds(delay);
     engine::Ref<UILevelScore> self(this);
     engine::Tween::To(
         this, [this] { return textScore; }, [this](float v) { SetTextScore(v); }, score, scoreAnimationTime)
-        .OnComplete([self] {
-            if (self) self->PayOut();
+        .OnComplete([self, run] {
+            if (self) self->PayOut(run);
         });
 }
 
-void UILevelScore::PayOut() {
+void UILevelScore::PayOut(int run) {
     // Paid once: a count-up completed after the screen was hidden has been paid already.
-    if (!payoutPending) return;
-    payoutPending = false;
+    const auto it = std::find(pendingRuns.begin(), pendingRuns.end(), run);
+    if (it == pendingRuns.end()) return;
+    pendingRuns.erase(it);
     engine::Ref<UILevelScore> self(this);
     // Paid from the score at the moment the coins land; if the display is gone by then, from the score
     // the player saw counted.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
@@ -49,10 +50,12 @@ protected:
     float score = 0;
 
 private:
-    void PayOut();
+    void PayOut(int run);
     float textScore = 0;
-    // A count-up has started and its coins are not yet on their way.
-    bool payoutPending = false;
+    // Count-ups started whose coins are not yet on their way, by run number: runs may overlap, and each
+    // pays on its own, once.
+    std::vector<int> pendingRuns;
+    int lastRun = 0;
 };
 
 }  // namespace Quenfel::UI

@@ -176,6 +176,49 @@ TEST_F(GameFlowTest, LevelOffsetFromTheMainSceneSurvivesItsLoad) {
     })) << expected;
 }
 
+// A level that fails to load leaves no stuck game: the error is logged, the queue is dropped and the last
+// good level is loaded and reported, so the cover lifts; later requests load what they ask for.
+TEST_F(GameFlowTest, AFailedLevelLoadFallsBackToTheLastGoodLevel) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(120);
+    const int scenes = game->Scenes().SceneCountInBuildSettings();
+    std::vector<std::string> build;
+    for (int i = 0; i < scenes; ++i)
+        build.push_back(game->Scenes().BuildScenePath(i));
+    std::vector<std::string> broken = build;
+    broken[2] = "scenes/no_such_level.json";
+    game->Scenes().SetBuildScenes(broken);
+    engine::Log::ClearRecent();
+    journal.lines.clear();
+    game_->NextLevel();  // level 2, whose scene is gone
+    Frames(120);
+    int errors = 0;
+    for (const auto& e : engine::Log::Recent()) {
+        errors +=
+            e.level == engine::LogLevel::Error && e.text.starts_with("Level scene 2 did not load") ? 1 : 0;
+    }
+    EXPECT_EQ(errors, 1);
+    ASSERT_FALSE(journal.lines.empty());
+    EXPECT_TRUE(journal.lines.back().ends_with("LevelLoaded 1")) << journal.lines.back();
+    EXPECT_FALSE(Cover()->blocksRaycasts) << "the cover lifts on the level that exists";
+    ASSERT_EQ(LevelScenes(), 1);
+    EXPECT_EQ(game->Scenes().GetSceneAt(1)->BuildIndex(), 1);
+
+    // A request queued behind a failed one is dropped with it, and does not come back later.
+    game->Scenes().SetBuildScenes(build);
+    auto* provider = game->GetWorld().FindObjectOfType<SceneLevelsProvider>();
+    std::vector<int> reports;
+    provider->OnLevelLoaded().Subscribe([&](int s) { reports.push_back(s); });
+    provider->LoadLevel(99);
+    provider->LoadLevel(2);
+    Frames(30);
+    EXPECT_EQ(reports, std::vector<int>{1});
+    provider->LoadLevel(3);
+    Frames(30);
+    EXPECT_EQ(reports, (std::vector<int>{1, 3}));
+    EXPECT_EQ(game->Scenes().GetSceneAt(1)->BuildIndex(), 3);
+}
+
 TEST_F(GameFlowTest, SecondLoadDuringALoadNeverHoldsTwoLevelScenes) {
     ASSERT_NE(Boot(), nullptr);
     Frames(90);

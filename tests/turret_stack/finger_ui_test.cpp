@@ -52,6 +52,22 @@ protected:
     std::vector<std::pair<SwipeDirection, float>> raised;
 };
 
+// Before the first level there is no player manager; a press of the buy key then is no error.
+TEST_F(GameTest, TheBuyKeyBeforeTheFirstLevelLogsNoError) {
+    ASSERT_TRUE(StartGame());
+    Frame();
+    engine::Log::ClearRecent();
+    game->GetInput().FeedKey(engine::KeyCode::T, true);
+    Frame();
+    game->GetInput().FeedKey(engine::KeyCode::T, false);
+    Frames(27);  // the hand lands and presses the button: the buy comes 0.4 s after the key
+    ASSERT_EQ(game->GetWorld().FindObjectOfType<PlayerManager>(), nullptr)
+        << "the buy must come before the level";
+    for (const auto& e : engine::Log::Recent()) {
+        EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+    }
+}
+
 TEST_F(FingerUITest, TheUpArrowLandsStrokesAndAsksForTheMoveAtTheEndOfTheStroke) {
     ClearTurrets();
     Layout({"...", "...", "...", "1.."});

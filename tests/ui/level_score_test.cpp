@@ -92,6 +92,21 @@ TEST_F(LevelScoreTest, ACountUpCutShortByHidingTheScreenStillPaysOnce) {
     }
 }
 
+// A second count-up started while the first is still counting pays too: each run pays once.
+TEST_F(LevelScoreTest, OverlappingCountUpsEachPayOnce) {
+    Boot();
+    Data().Game.Coins.SetValue(0);
+    auto* score = MakeScore<UILevelScore>();
+    Count(*score, 100);
+    Run(1.5f);
+    Count(*score, 100);
+    Run(8);
+    EXPECT_EQ(Data().Game.Coins.Value(), 200);
+    engine::Tween::CompleteAll();
+    Run(4);
+    EXPECT_EQ(Data().Game.Coins.Value(), 200);
+}
+
 TEST_F(LevelScoreTest, PaysTheWholeNumberPartOfTheScore) {
     struct Case {
         float score;
