@@ -143,7 +143,9 @@ int RunWindowed(engine::Engine& game, const DesktopOptions& options, const Frame
     double last = Now();
     for (;;) {
         const double now = Now();
-        if (!loop.Step(static_cast<float>(now - last))) break;
+        const float seconds =
+            options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds : static_cast<float>(now - last);
+        if (!loop.Step(seconds)) break;
         last = now;
         double wait = loop.PaceWait(Now());
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

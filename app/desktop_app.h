@@ -32,6 +32,7 @@ struct DesktopOptions {
     bool hidden = false;
     bool logSounds = false;  // also list every sound in the log, as headless runs do
     bool sound = true;       // open the sound output
+    float fixedFrameSeconds = 0;  // above 0: every frame ticks this long instead of the real time passed
 };
 
 // One open game window driving one engine. Open it, then Step once per frame.

@@ -15,8 +15,11 @@
 #include "headless_runner.h"
 #include "persistence/save_load_system.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "platform/object/application.h"
+#include "platform/object/time.h"
 #include "platform/scene/scene_dump.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/rewarded_ad.h"
@@ -66,6 +69,10 @@ static int Run(int argc, char** argv) {
     std::string scriptPath;
     std::string dumpPath;
     std::string logPath;
+    std::string recordPath;
+    app.add_option("--record", recordPath,
+                   "At exit, write every input the engine got, frame-stamped, with seed and screen size, "
+                   "as a --script file");
     app.add_option("--script", scriptPath, "JSON list of timed inputs, fed through the same path as the window");
     app.add_option("--dump", dumpPath, "At exit, write every loaded scene as JSON to this file");
     app.add_option("--log", logPath, "Log file (default: game.log in the save directory)");
@@ -115,14 +122,6 @@ static int Run(int argc, char** argv) {
     }
     Quenfel::SceneFaders::SceneFaderContoller::desktopFader = fader;
 
-    const frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
-    engine::EngineConfig config;
-    config.saveDir = saveDir;
-    config.assetsDir = assets;
-    config.seed = seed;
-    config.screenWidth = screen.width;
-    config.screenHeight = screen.height;
-    config.logFile = logPath;
     engine::InputScript script;
     if (!scriptPath.empty()) {
         std::string why;
@@ -131,7 +130,28 @@ static int Run(int argc, char** argv) {
             return 2;
         }
     }
+    // A recording brings the seed, screen size and length of its run; the command line still wins.
+    const engine::InputScript::Header& recorded = script.GetHeader();
+    if (recorded.seed && app.count("--seed") == 0) seed = *recorded.seed;
+    if (recorded.frames && app.count("--frames") == 0) frames = *recorded.frames;
+    frontend::ScreenSize screen = *frontend::ParseScreenSize(size);
+    if (recorded.width && recorded.height && app.count("--size") == 0) {
+        screen = {*recorded.width, *recorded.height};
+    }
+    engine::EngineConfig config;
+    config.saveDir = saveDir;
+    config.assetsDir = assets;
+    config.seed = seed;
+    config.screenWidth = screen.width;
+    config.screenHeight = screen.height;
+    config.logFile = logPath;
     engine::Engine game(config);
+    engine::InputRecorder recorder([&game] { return game.GetTime().frameCount + 1; });
+    if (!recordPath.empty()) game.GetInput().SetFeedObserver(&recorder);
+    struct Detach {
+        engine::Input& input;
+        ~Detach() { input.SetFeedObserver(nullptr); }
+    } detachRecorder{game.GetInput()};
     engine::sdk::RewardedAds::Get().SetEnabled(!noAds);
     std::string error;
     if (!engine::LoadBuild(assets, error)) {
@@ -163,6 +183,18 @@ static int Run(int argc, char** argv) {
         };
     }
     auto finish = [&](int code) {
+        if (!recordPath.empty()) {
+            engine::InputScript::Header header;
+            header.seed = seed;
+            header.width = game.ScreenWidth();
+            header.height = game.ScreenHeight();
+            header.frames = game.GetTime().frameCount;
+            header.pauseOverlay = Quenfel::UI::PauseMenuUI::enabledInThisRun;
+            if (!recorder.Write(recordPath, header, error)) {
+                std::cerr << "turretgrid: cannot write the recording: " << error << "\n";
+                code = code == 0 ? 1 : code;
+            }
+        }
         if (!dumpPath.empty() && !engine::WriteDumpFile(dumpPath, error)) {
             std::cerr << "turretgrid: cannot write the dump: " << error << "\n";
             return code == 0 ? 1 : code;
@@ -175,8 +207,9 @@ static int Run(int argc, char** argv) {
         return finish(frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect));
     }
     if (headless) {
-        // Nobody sees an overlay here: Escape in a script pauses nothing.
-        Quenfel::UI::PauseMenuUI::enabledInThisRun = false;
+        // Nobody sees an overlay here: Escape in a script pauses nothing, unless the script is the
+        // recording of a windowed session, where Escape did pause.
+        Quenfel::UI::PauseMenuUI::enabledInThisRun = recorded.pauseOverlay.value_or(false);
         frontend::RunHeadless(game, run);
         return finish(bot.Stuck() ? 1 : 0);
     }
@@ -184,7 +217,9 @@ static int Run(int argc, char** argv) {
     options.width = screen.width;
     options.height = screen.height;
     options.logSounds = logSounds;
-    return frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine);
+    // A recorded session must replay headless to the same state, so it ticks the headless frame time.
+    if (!recordPath.empty()) options.fixedFrameSeconds = 1.0f / 60.0f;
+    return finish(frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine));
 }
 
 int main(int argc, char** argv) {

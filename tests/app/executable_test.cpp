@@ -204,6 +204,45 @@ TEST_F(Executable, BadOptionsExitWithCodeTwo) {
     EXPECT_NE(Read(dir / "out.txt").find("--autoplay"), std::string::npos);
 }
 
+// A bug report's path: a run with a script and the bot, recorded; the recording alone (seed, size and
+// length come from it) replays to the same scenes, and the recording of the replay is the recording again.
+TEST_F(Executable, ARecordedRunReplaysToTheSameDump) {
+    std::ofstream(dir / "swipes.json") << R"([
+        {"frame": 150, "swipe": {"from": [300, 420], "to": [300, 700], "frames": 6}},
+        {"frame": 400, "key_down": "Escape"}, {"frame": 402, "key_up": "Escape"}
+    ])";
+    const fs::path recording = dir / "run.json", again = dir / "again.json";
+    ASSERT_EQ(Run("", "--headless --autoplay --levels 1 --seed 5 --size 600x1000 --script '" +
+                          (dir / "swipes.json").string() + "' --record '" + recording.string() + "' --dump '" +
+                          (dir / "a.json").string() + "'"),
+              0)
+        << Read(dir / "out.txt");
+    const std::string recorded = Read(recording);
+    EXPECT_NE(recorded.find("\"seed\": 5,"), std::string::npos) << recorded.substr(0, 200);
+    EXPECT_NE(recorded.find("\"size\": [600, 1000],"), std::string::npos);
+    EXPECT_NE(recorded.find("\"pause_overlay\": false,"), std::string::npos);
+    EXPECT_NE(recorded.find("{\"frame\":150,\"press\":[300.0,420.0]}"), std::string::npos);
+    EXPECT_NE(recorded.find("\"key_down\":\"Escape\""), std::string::npos);
+    fs::remove_all(dir / "save");
+    ASSERT_EQ(Run("", "--headless --script '" + recording.string() + "' --record '" + again.string() + "' --dump '" +
+                          (dir / "b.json").string() + "'"),
+              0)
+        << Read(dir / "out.txt");
+    const std::string a = Read(dir / "a.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, Read(dir / "b.json"));
+    EXPECT_EQ(recorded, Read(again));
+    // The command line still wins over the recording: another seed is another run.
+    fs::remove_all(dir / "save");
+    ASSERT_EQ(Run("", "--headless --seed 6 --script '" + recording.string() + "' --dump '" + (dir / "c.json").string() + "'"), 0);
+    EXPECT_NE(a, Read(dir / "c.json"));
+}
+
+TEST_F(Executable, ARecordingThatCannotBeWrittenFailsTheRun) {
+    EXPECT_EQ(Run("", "--headless --frames 5 --record '" + (dir / "no" / "such" / "dir.json").string() + "'"), 1);
+    EXPECT_NE(Read(dir / "out.txt").find("cannot write the recording"), std::string::npos) << Read(dir / "out.txt");
+}
+
 TEST_F(Executable, MalformedScriptIsAClearErrorWithExitCodeTwo) {
     std::ofstream(dir / "bad.json") << R"([{"frame": 3, "swipe": {"from": [1, 2]}}])";
     EXPECT_EQ(Run("", "--headless --frames 5 --script '" + (dir / "bad.json").string() + "'"), 2);

@@ -11,19 +11,24 @@ Input& Input::Get() {
 }
 
 void Input::FeedPointerDown(int pointerId, Vector2 position) {
+    if (feedObserver != nullptr) feedObserver->OnPointerFed(PointerAction::Down, pointerId, position);
     pendingPointers.push_back({PointerAction::Down, pointerId, position});
 }
 void Input::FeedPointerMove(int pointerId, Vector2 position) {
+    if (feedObserver != nullptr) feedObserver->OnPointerFed(PointerAction::Move, pointerId, position);
     pendingPointers.push_back({PointerAction::Move, pointerId, position});
 }
 void Input::FeedPointerUp(int pointerId, Vector2 position) {
+    if (feedObserver != nullptr) feedObserver->OnPointerFed(PointerAction::Up, pointerId, position);
     pendingPointers.push_back({PointerAction::Up, pointerId, position});
 }
 void Input::FeedKey(KeyCode key, bool down) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
+    if (feedObserver != nullptr) feedObserver->OnKeyFed(key, down);
     pendingKeys.push_back({key, down});
 }
 void Input::FeedText(const std::string& text) {
+    if (feedObserver != nullptr && !text.empty()) feedObserver->OnTextFed(text);
     pendingText += text;
 }
 

@@ -30,6 +30,15 @@ struct PointerInput {
     Vector2 position{0};
 };
 
+// Sees every feed as it is made, before any filter, so a recorder can write down what reached the engine.
+class InputFeedObserver {
+public:
+    virtual ~InputFeedObserver() = default;
+    virtual void OnPointerFed(PointerAction action, int pointerId, Vector2 position) = 0;
+    virtual void OnKeyFed(KeyCode key, bool down) = 0;
+    virtual void OnTextFed(const std::string& text) = 0;
+};
+
 class Input {
 public:
     // The current engine's input.
@@ -42,6 +51,8 @@ public:
     void FeedKey(KeyCode key, bool down);
     // Characters typed (UTF-8), for the focused text field.
     void FeedText(const std::string& text);
+    // One observer at most (nullptr: none); it must outlive its registration.
+    void SetFeedObserver(InputFeedObserver* observer) { feedObserver = observer; }
 
     // --- reading side (game) ---
     // Only button 0 exists: the primary pointer (first finger down, or the mouse).
@@ -81,6 +92,7 @@ private:
     Touch* FindTouch(int fingerId);
     bool Accepts(const PointerInput& p);
 
+    InputFeedObserver* feedObserver = nullptr;
     std::vector<PointerInput> pendingPointers;
     std::vector<KeyInput> pendingKeys;
     std::string pendingText;

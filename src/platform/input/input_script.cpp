@@ -108,11 +108,45 @@ bool Expand(const Json& e, std::vector<InputScript::Step>& out, std::string& err
 
 }  // namespace
 
+bool InputScript::ParseHeader(const Json& doc, std::string& error) {
+    auto whole = [&](const char* key, long long low, long long high, auto& out) {
+        if (!doc.contains(key)) return true;
+        const Json& v = doc[key];
+        if (!v.is_number_integer() || v.get<long long>() < low || v.get<long long>() > high) {
+            error = std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high);
+            return false;
+        }
+        out = static_cast<typename std::decay_t<decltype(out)>::value_type>(v.get<long long>());
+        return true;
+    };
+    if (!whole("seed", 0, 4294967295LL, header.seed) || !whole("frames", 0, 100000000, header.frames)) return false;
+    if (doc.contains("size")) {
+        const Json& v = doc["size"];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+            v[0].get<long long>() < 1 || v[0].get<long long>() > 16384 || v[1].get<long long>() < 1 ||
+            v[1].get<long long>() > 16384) {
+            return error = "\"size\" needs [width, height] in pixels, 1 to 16384", false;
+        }
+        header.width = v[0].get<int>();
+        header.height = v[1].get<int>();
+    }
+    if (doc.contains("pause_overlay")) {
+        if (!doc["pause_overlay"].is_boolean()) return error = "\"pause_overlay\" must be true or false", false;
+        header.pauseOverlay = doc["pause_overlay"].get<bool>();
+    }
+    if (!doc.contains("steps") || !doc["steps"].is_array()) return error = "a recording needs a \"steps\" list", false;
+    return true;
+}
+
 bool InputScript::Parse(const std::string& source, std::string& error) {
     steps.clear();
+    header = {};
     next = 0;
-    const Json doc = Json::parse(source, nullptr, false, true);
-    if (doc.is_discarded()) return error = "not valid JSON", false;
+    const Json file = Json::parse(source, nullptr, false, true);
+    if (file.is_discarded()) return error = "not valid JSON", false;
+    if (file.is_object() && !ParseHeader(file, error)) return header = {}, false;
+    const Json& doc = file.is_object() ? file["steps"] : file;
     if (!doc.is_array()) return error = "expected a list of steps", false;
     for (size_t i = 0; i < doc.size(); ++i) {
         std::string why;

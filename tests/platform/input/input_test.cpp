@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "support/engine_fixture.h"
 
@@ -214,7 +215,14 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
         {"[{\"frame\": 1, \"swipe\": {\"from\": [1, 1]}}]",
          "step 1: \"swipe\" needs \"from\": [x, y] and \"to\": [x, y]"},
         {"[{\"frame\": 1, \"press\": [1e39, 1]}]", "step 1: \"press\" needs [x, y]"},  // beyond float
-        {"{\"frame\": 1}", "expected a list of steps"},
+        {"{\"frame\": 1}", "a recording needs a \"steps\" list"},
+        {"7", "expected a list of steps"},
+        {"{\"seed\": -1, \"steps\": []}", "\"seed\" must be a whole number from 0 to 4294967295"},
+        {"{\"frames\": 2.5, \"steps\": []}", "\"frames\" must be a whole number from 0 to 100000000"},
+        {"{\"size\": [720], \"steps\": []}", "\"size\" needs [width, height] in pixels, 1 to 16384"},
+        {"{\"size\": [0, 1280], \"steps\": []}", "\"size\" needs [width, height] in pixels, 1 to 16384"},
+        {"{\"pause_overlay\": 1, \"steps\": []}", "\"pause_overlay\" must be true or false"},
+        {"{\"steps\": [{\"frame\": 1}]}", "step 1: no action (press, move, release, tap, swipe, key_down, key_up, text)"},
         {"[{\"frame\": 1, ", "not valid JSON"},
     };
     for (auto c : cases) {
@@ -223,6 +231,7 @@ TEST_F(InputScriptTest, BadStepsAreReportedWithTheirNumber) {
         EXPECT_FALSE(script.Parse(c.source, error)) << c.source;
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(script.Steps().empty());
+        EXPECT_FALSE(script.GetHeader().seed.has_value());
     }
     InputScript missing;
     std::string error;
@@ -246,6 +255,64 @@ TEST_F(InputScriptTest, ExpansionHasACap) {
     EXPECT_FALSE(script.Parse(source, error));
     EXPECT_EQ(error, "step " + std::to_string(crossing) + ": the script makes more than 1000000 input steps");
     EXPECT_TRUE(script.Steps().empty());
+}
+
+// What the recorder writes down replays through the same calls: same steps, same frames, same order.
+TEST_F(InputScriptTest, ARecordingParsesBackToTheFedInputsAndItsHeader) {
+    int frame = 1;
+    InputRecorder recorder([&frame] { return frame; });
+    Input& in = game->GetInput();
+    in.SetFeedObserver(&recorder);
+    in.FeedPointerDown(0, {360.25f, 500.5f});
+    frame = 4;
+    in.FeedPointerMove(0, {361.f, 640.125f});
+    in.FeedKey(KeyCode::Escape, true);
+    frame = 9;
+    in.FeedPointerUp(2, {10.f, 20.f});
+    in.FeedText("é7");
+    in.FeedText("");
+    in.FeedKey(KeyCode::UpArrow, false);
+    in.SetFeedObserver(nullptr);
+    in.FeedKey(KeyCode::T, true);  // after the recorder left: not written down
+    EXPECT_EQ(recorder.StepCount(), 6u);
+
+    InputScript::Header header;
+    header.seed = 4000000000u;
+    header.width = 1080;
+    header.height = 2400;
+    header.frames = 12;
+    header.pauseOverlay = true;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(recorder.ToJson(header), error)) << error << "\n" << recorder.ToJson(header);
+    EXPECT_EQ(script.GetHeader().seed, 4000000000u);
+    EXPECT_EQ(script.GetHeader().width, 1080);
+    EXPECT_EQ(script.GetHeader().height, 2400);
+    EXPECT_EQ(script.GetHeader().frames, 12);
+    EXPECT_EQ(script.GetHeader().pauseOverlay, true);
+    using Kind = InputScript::Step::Kind;
+    const auto& steps = script.Steps();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, Kind::Down);
+    EXPECT_EQ(steps[0].frame, 1);
+    EXPECT_EQ(steps[0].position.x, 360.25f);
+    EXPECT_EQ(steps[1].kind, Kind::Move);
+    EXPECT_EQ(steps[1].position.y, 640.125f);
+    EXPECT_EQ(steps[2].kind, Kind::Key);
+    EXPECT_EQ(steps[2].key, KeyCode::Escape);
+    EXPECT_TRUE(steps[2].down);
+    EXPECT_EQ(steps[3].kind, Kind::Up);
+    EXPECT_EQ(steps[3].pointerId, 2);
+    EXPECT_EQ(steps[3].frame, 9);
+    EXPECT_EQ(steps[4].text, "é7");
+    EXPECT_EQ(steps[5].key, KeyCode::UpArrow);
+    EXPECT_FALSE(steps[5].down);
+
+    // A recording with nothing in it is still a recording.
+    InputRecorder empty([] { return 1; });
+    ASSERT_TRUE(script.Parse(empty.ToJson({}), error)) << error;
+    EXPECT_TRUE(script.Steps().empty());
+    EXPECT_FALSE(script.GetHeader().seed.has_value());
 }
 
 TEST(KeyCodeNames, RoundTrip) {
