@@ -1,10 +1,36 @@
 #include "window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "gl_api.h"
 
 namespace frontend {
+
+namespace {
+
+// The GL driver stays mapped until the process ends. SDL unloads it when video stops, and the memory the
+// driver still holds then turns into leaks the leak checker can neither tell apart from ours nor name.
+void KeepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name == nullptr || *name == '\0') return 0;
+            for (const char* part : {"_dri.so", "libEGL_mesa", "libGLX_mesa", "libgallium", "libLLVM"}) {
+                if (std::strstr(name, part) != nullptr) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 Window::~Window() {
     if (context != nullptr) SDL_GL_DeleteContext(context);
@@ -41,6 +67,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    KeepGraphicsDriversLoaded();
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glName = name != nullptr ? name : "";
     return true;

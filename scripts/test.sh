@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then the same suite again in a separate
-# AddressSanitizer + UndefinedBehaviorSanitizer build; between them the browser build and its test in headless
-# chromium. --quick skips the sanitizer pass.
+# AddressSanitizer + UndefinedBehaviorSanitizer build with leak checks, ending in a soak of the bot under the
+# sanitizers; between them the browser build and its test in headless chromium. --quick skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,7 +19,10 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_WERROR=ON
 # The browser build, played in headless chromium at a phone's viewport.
 TG_JOBS=$jobs scripts/web.sh --test
 if [ "${1:-}" != "--quick" ]; then
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # Leaks count too; only the graphics drivers' own are suppressed. The front-end and its tests run here as well.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/graphics_drivers.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_WERROR=ON -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF -DTG_BUILD_APP=OFF
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_WERROR=ON -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF
+  scripts/soak.sh build-sanitize/app/turretgrid
 fi
