@@ -166,6 +166,14 @@ TEST_F(InputTest, ADisabledSwipeSystemReportsNothingAndAReleaseAloneUsesTheLastS
     Up({300, 600});
     ASSERT_EQ(swipesSeen.size(), 1u);
     EXPECT_EQ(swipesSeen[0].Direction, SwipeDirection::Up);
+    // A press the disabled system never saw: the release that follows measures from the last start it did see.
+    swipes->SetEnabled(false);
+    Down({300, 900});
+    swipes->SetEnabled(true);
+    Up({600, 300});
+    ASSERT_EQ(swipesSeen.size(), 2u);
+    EXPECT_EQ(swipesSeen[1].StartPosition, Vector2(300, 300));
+    EXPECT_EQ(swipesSeen[1].Direction, SwipeDirection::Right);
 }
 
 TEST_F(InputTest, MultiTouchSwitchReachesTheEngineOnTheFirstFrame) {

@@ -25,13 +25,18 @@ protected:
         s->saveDelay = saveDelay;
         return s;
     }
-    // Counts writes of the record into the store by watching its text change.
+    // Counts every write of the record since the last call, a rewrite of the same text included: the store
+    // is given a marker each time, which only a write replaces.
+    static constexpr const char* kNotWritten = "(not written since)";
     int writes = 0;
     std::string last;
     void Observe() {
         const std::string now = Storage::Get().GetString("Data");
-        if (now != last) ++writes;
-        last = now;
+        if (!now.empty() && now != kNotWritten) {
+            ++writes;
+            last = now;
+        }
+        Storage::Get().SetString("Data", kNotWritten);
     }
 };
 

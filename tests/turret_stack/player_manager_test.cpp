@@ -115,8 +115,15 @@ TEST_F(PlayerManagerTest, ABoughtTurretIsTierOneShakesAndEndsAtTheModelScale) {
     EXPECT_EQ(bought->GetTransform().LocalPosition(),
               platform->SpawnPlaces()[3]->GetTransform().LocalPosition());
     EXPECT_EQ(bought->newPosition(), bought->GetTransform().LocalPosition());
-    Frame();
-    Frame();
+    // The shake shows in the first frames, within its strength of the model scale, and ends on it exactly.
+    bool shook = false;
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame(0.01f);
+        const engine::Vector3 s = bought->GetTransform().LocalScale();
+        shook = shook || s != engine::Vector3(2, 2, 2);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(s[axis], 2.0f, 0.5f + 1e-4f);
+    }
+    EXPECT_TRUE(shook) << "a bought turret shakes";
     Frames(10);
     EXPECT_EQ(bought->GetTransform().LocalScale(), engine::Vector3(2, 2, 2));
 }
@@ -180,11 +187,14 @@ TEST_F(PlayerManagerTest, AMergeThatLeavesOneTurretDoesNotLoseTheLevel) {
 TEST_F(PlayerManagerTest, CellsUnregisterOnceAndDestroyedWithTheirSceneWithoutALossCheck) {
     ClearTurrets();
     EXPECT_TRUE(levelEnds.empty()) << "clearing destroys cells without DestroyTurret: no loss";
-    Layout({"...", "...", "...", "1.."});
+    Layout({"...", "...", "...", "1.1"});
+    ASSERT_EQ(Manager()->PlatformsToMove().size(), 2u);
     TurretDash* cell = Manager()->PlatformsToMove()[0].Get();
+    TurretDash* other = Manager()->PlatformsToMove()[1].Get();
     Manager()->UnRegisterPlatform(cell);
-    Manager()->UnRegisterPlatform(cell);
-    EXPECT_TRUE(Manager()->PlatformsToMove().empty());
+    Manager()->UnRegisterPlatform(cell);  // the second time finds nothing and takes nothing else
+    ASSERT_EQ(Manager()->PlatformsToMove().size(), 1u);
+    EXPECT_EQ(Manager()->PlatformsToMove()[0].Get(), other);
 }
 
 TEST_F(PlayerManagerTest, TheFactoryMakesTheAskedTierAtTheLocalPositionWithOneMergeEffect) {

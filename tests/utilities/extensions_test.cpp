@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +91,19 @@ TEST_F(ExtensionsTest, GetRandomStaysInItsRangeBothEndsIncluded) {
         EXPECT_GE(v, -1.0f);
         EXPECT_LE(v, 3.0f);
     }
+    // Each end is drawn only about once in 10^8 draws; these seeds (found by a search over the engine's
+    // standard generator) reach one within their first draws.
+    struct Case {
+        uint32_t seed;
+        int draws;
+        float end;
+    };
+    for (const Case& c : {Case{10694, 746, 3.0f}, Case{308753, 244, -1.0f}}) {
+        game->GetRandom() = engine::Random(c.seed);
+        bool reached = false;
+        for (int i = 0; i < c.draws; ++i) reached = reached || Extensions::GetRandom(Vector2{-1, 3}) == c.end;
+        EXPECT_TRUE(reached) << "seed " << c.seed << " never drew " << c.end;
+    }
 }
 
 TEST_F(ExtensionsTest, FormatedDateTimeShowsTheLargestUnitUnpadded) {
@@ -145,6 +160,18 @@ TEST_F(ExtensionsTest, RandomBoolAndSignFollowTheClampedProbability) {
         EXPECT_TRUE(Extensions::RandomBool(1.5f));
         EXPECT_FALSE(Extensions::RandomBool(-1));
         EXPECT_EQ(Extensions::RandomSign(0), -1);
+    }
+    // Between the extremes the share of true (and of +1) is the probability: within 4.5 standard deviations.
+    const int draws = 4000;
+    for (float p : {0.1f, 0.25f, 0.5f, 0.8f}) {
+        int trues = 0, plus = 0;
+        for (int i = 0; i < draws; ++i) {
+            trues += Extensions::RandomBool(p) ? 1 : 0;
+            plus += Extensions::RandomSign(p) == 1 ? 1 : 0;
+        }
+        const double spread = 4.5 * std::sqrt(draws * p * (1 - p));
+        EXPECT_NEAR(trues, draws * p, spread) << "RandomBool(" << p << ")";
+        EXPECT_NEAR(plus, draws * p, spread) << "RandomSign(" << p << ")";
     }
     const Color c = Extensions::RandomColor();
     EXPECT_EQ(c.a, 1.0f);
