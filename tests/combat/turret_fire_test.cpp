@@ -105,6 +105,21 @@ TEST_F(TurretFireTest, ATurretFacingAnEnemyFiresAtItsRateAndOnlyThen) {
     }
 }
 
+TEST_F(TurretFireTest, OneRayPerIntervalAMissWaitsAWholeIntervalForTheNext) {
+    Turret* turret = MakeTurret(2);  // a check every half second; eighths of a second add up exactly
+    Frames(5, 0.125f);               // the first check, at 0.625 s, finds nothing
+    EXPECT_EQ(turret->ShotCounter(), 0);
+    Target("Enemy", engine::LayerMask::kEnemy, {0, 0, 20});
+    Frames(4, 0.125f);  // a turret that looked again every frame would have fired by now
+    EXPECT_EQ(turret->ShotCounter(), 0);
+    Frame(0.125f);  // half a second after the miss
+    EXPECT_EQ(turret->ShotCounter(), 1);
+    Frames(4, 0.125f);
+    EXPECT_EQ(turret->ShotCounter(), 1) << "and the shot starts the next whole interval";
+    Frame(0.125f);
+    EXPECT_EQ(turret->ShotCounter(), 2);
+}
+
 TEST_F(TurretFireTest, SomethingElseFirstOnTheEnemyLayersHoldsTheFire) {
     Turret* turret = MakeTurret(2);
     Target("Enemy", engine::LayerMask::kEnemy, {0, 0, 20});

@@ -236,10 +236,21 @@ TEST_F(GameFlowTest, SecondLoadDuringALoadNeverHoldsTwoLevelScenes) {
 }
 
 TEST_F(EngineTest, ControllerWithoutProviderWarnsAndLoadsNothing) {
+    auto* flow = engine::SceneObject::Create("game")->AddComponent<GameC>();
     auto* o = engine::SceneObject::Create("levels");
     auto* controller = o->AddComponent<LevelsController>();
     EXPECT_TRUE(engine::Log::Contains("Провайдер не выбран! Так это не работает", engine::LogLevel::Warning));
     EXPECT_EQ(controller->LevelsCount(), 0);
+    Frame();  // the controller listens for load requests from its first frame
+    int starts = 0, loaded = 0;
+    controller->OnLevelLoadingStart.Subscribe([&] { ++starts; });
+    controller->OnLevelLoaded.Subscribe([&](int) { ++loaded; });
+    const int scenes = game->Scenes().LoadedSceneCount();
+    flow->OnLevelStartLoading.Raise(3);  // the game asks for level 3
+    Frames(5);
+    EXPECT_EQ(starts, 1) << "the request is heard";
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(game->Scenes().LoadedSceneCount(), scenes);
 }
 
 }  // namespace
