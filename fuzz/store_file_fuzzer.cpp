@@ -57,16 +57,20 @@ bool HoldsAsWritten(const engine::Storage& store, const std::string& key, const 
     return false;
 }
 
-void CheckNothingLost(const std::string& bytes, const engine::Storage& store) {
+// Nothing of the file is lost: a copy of its bytes was kept aside, or every key is held as written, or (for
+// a value the store cannot hold as an int, float or string) written back exactly as it came.
+void CheckNothingLost(const std::string& bytes, const engine::Storage& store, const std::string& rewritten) {
     if (KeptAside(bytes)) return;
     const Json doc = Json::parse(bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         fuzz::Fail("an unreadable store was dropped with no copy kept");
+    const Json written = Json::parse(rewritten, nullptr, false);
     for (const auto& [key, v] : doc.items()) {
-        if (key == kProbe) continue;
-        if (!HoldsAsWritten(store, key, v))
-            fuzz::Fail("stored key \"" + key + "\" (" + v.dump() +
-                       ") is not held as written and no copy was kept");
+        if (key == kProbe || HoldsAsWritten(store, key, v)) continue;
+        // Compared as text: JSON number comparison would let 2^64-1 pass as -1.
+        if (written.is_object() && written.contains(key) && written[key].dump() == v.dump()) continue;
+        fuzz::Fail("stored key \"" + key + "\" (" + v.dump() +
+                   ") is not held as written and no copy was kept");
     }
 }
 
@@ -86,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first;
     {
         engine::Storage store(dir.string());
-        CheckNothingLost(bytes, store);
         first = Rewrite(store);
+        CheckNothingLost(bytes, store, first);
     }
     const auto before = std::distance(fuzz::fs::directory_iterator(dir), fuzz::fs::directory_iterator());
     {
