@@ -34,7 +34,7 @@ void PutBytes(std::vector<uint8_t>& b, const std::vector<uint8_t>& bytes) {
     for (uint8_t v : bytes) b.push_back(v);
 }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -44,7 +44,7 @@ struct WavSpec {
     bool extensible = false;
 };
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavLayout& s) {
     std::vector<uint8_t> fmt;
     Put16(fmt, s.extensible ? 0xFFFE : s.format);
     Put16(fmt, s.channels);
@@ -101,7 +101,7 @@ std::unique_ptr<AudioClip> Clip(float seconds, const std::string& name = "beep")
 TEST(AudioClipTest, DecodesEachSupportedEncodingToSixteenBits) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         int channels;
         std::vector<int16_t> samples;
     };
@@ -116,7 +116,7 @@ TEST(AudioClipTest, DecodesEachSupportedEncodingToSixteenBits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string why;
-        auto clip = AudioClip::FromWav(MakeWav(c.spec), "x", why);
+        auto clip = AudioClip::FromWav(MakeWav(c.layout), "x", why);
         ASSERT_NE(clip, nullptr) << why;
         EXPECT_EQ(clip->Channels(), c.channels);
         EXPECT_EQ(clip->Frequency(), 22050);
