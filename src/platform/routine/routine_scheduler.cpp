@@ -13,12 +13,16 @@
 namespace engine {
 
 namespace {
-// Unique per run, across engines, so a handle kept past its engine never names another routine.
-uint64_t nextRoutineId = 0;
+// Unique per run, across engines, so a handle kept past its engine never names another routine. It makes the
+// high bits of an id (the slot is in the low ones), so ids grow with the start order.
+uint64_t nextRoutineSerial = 0;
+// A host never checked yet: its first visit looks whatever the activity counter says.
+constexpr uint64_t kNeverChecked = ~uint64_t{0};
 
 bool HostActive(const Behaviour* host) {
     return host != nullptr && host->GetSceneObject().ActiveInHierarchy();
 }
+
 }  // namespace
 
 RoutineScheduler::RoutineScheduler(Engine& owner) : engine(owner) {
@@ -27,12 +31,78 @@ RoutineScheduler::RoutineScheduler(Engine& owner) : engine(owner) {
 
 RoutineScheduler::~RoutineScheduler() {
     // The world is gone already; nobody is told, the frames are only released.
-    for (auto& t : tasks) {
-        t->ended = true;
-        t->stepping = false;
-        ReleaseFrames(*t);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        Task& t = Slot(i);
+        if (t.id == 0) continue;
+        t.ended = true;
+        t.stepping = false;
+        ReleaseFrames(t);
     }
 }
+
+// ---- task slots --------------------------------------------------------------------------------------------
+
+RoutineScheduler::Task* RoutineScheduler::NewTask() {
+    if (freeSlots.empty()) {
+        if (slotCount + kChunkSize > kSlotMask) return nullptr;
+        chunks.push_back(std::make_unique<Task[]>(kChunkSize));
+        // Lowest slot on top: routines started together sit together and are visited walking forwards.
+        for (uint32_t i = slotCount + kChunkSize; i-- > slotCount;)
+            freeSlots.push_back(i);
+        slotCount += kChunkSize;
+    }
+    const uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    Task& t = Slot(slot);
+    t.id = (++nextRoutineSerial << kSlotBits) | slot;
+    t.wait = RoutineWaitKind::None;
+    t.stepping = t.ended = t.polled = t.targetEnded = t.asleep = t.timeUnknown = false;
+    t.waitFrame = -1;
+    t.activityStamp = kNeverChecked;
+    t.visitedPass = 0;
+    return &t;
+}
+
+// The slot goes back to the pool; every queue entry still naming it turns stale.
+void RoutineScheduler::Retire(Task& task) {
+    const auto slot = static_cast<uint32_t>(task.id & kSlotMask);
+    task.id = 0;
+    ++task.ticket;
+    task.top = {};
+    task.host.Reset();
+    task.hostKey = nullptr;
+    task.shared = nullptr;
+    task.stack.clear();  // capacities stay for the next routine in this slot
+    task.segments.clear();
+    task.waiters.clear();
+    freeSlots.push_back(slot);
+}
+
+RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) const {
+    const uint64_t slot = id & kSlotMask;
+    if (id == 0 || slot >= slotCount) return nullptr;
+    Task& t = Slot(static_cast<uint32_t>(slot));
+    return t.id == id ? &t : nullptr;
+}
+
+void RoutineScheduler::CountHost(const Behaviour* host, int change) {
+    auto it = std::lower_bound(hosts.begin(), hosts.end(), host,
+                               [](const auto& entry, const Behaviour* h) { return entry.first < h; });
+    if (it != hosts.end() && it->first == host) {
+        it->second += change;
+        if (it->second <= 0) hosts.erase(it);
+    } else if (change > 0) {
+        hosts.insert(it, {host, change});
+    }
+}
+
+bool RoutineScheduler::HasRoutines(const Behaviour* host) const {
+    auto it = std::lower_bound(hosts.begin(), hosts.end(), host,
+                               [](const auto& entry, const Behaviour* h) { return entry.first < h; });
+    return it != hosts.end() && it->first == host;
+}
+
+// ---- starting and stopping --------------------------------------------------------------------------------
 
 RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     if (!routine) return {};
@@ -40,18 +110,19 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
         Log::Warning("Routine not started: \"" + host.GetName() + "\" is inactive", &host);
         return {};
     }
-    auto owned = std::make_unique<Task>();
-    Task& task = *owned;
-    task.id = ++nextRoutineId;
-    task.host.Reset(&host);
-    task.hostKey = &host;
-    task.stack.push_back(routine.Release());
-    tasks.push_back(std::move(owned));
-    byId[task.id] = &task;
-    ++perHost[&host];
+    Task* task = NewTask();
+    if (task == nullptr) {
+        Log::Error("Routine not started: too many routines are running", &host);
+        return {};
+    }
+    task->host.Reset(&host);
+    task->hostKey = &host;
+    task->stack.push_back(routine.Release());
+    task->top = task->stack.back();
+    CountHost(&host, 1);
     ++running;
-    const RoutineHandle handle(task.id);
-    Step(task);
+    const RoutineHandle handle(task->id);
+    Step(*task);
     return handle;
 }
 
@@ -63,10 +134,10 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Behaviour& host) {
-    if (perHost.find(&host) == perHost.end()) return;
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        Task& task = *tasks[i];
-        if (task.ended || task.hostKey != &host) continue;
+    if (!HasRoutines(&host)) return;
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        Task& task = Slot(i);
+        if (task.id == 0 || task.ended || task.hostKey != &host) continue;
         End(task);
         ReleaseFrames(task);
     }
@@ -77,38 +148,65 @@ bool RoutineScheduler::IsRunning(const RoutineHandle& handle) const {
     return task != nullptr && !task->ended;
 }
 
-RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) const {
-    auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
-}
+// ---- the resume phase --------------------------------------------------------------------------------------
 
 void RoutineScheduler::ResumeAll() {
     const Time& time = engine.GetTime();
     const float dt = time.deltaTime;
     const float realDt = time.unscaledDeltaTime;
+    const int frame = time.frameCount;
     ++pass;
     resuming = true;
+    // Sleeps begun in an earlier frame count this frame's time; those begun in this one count from the next.
+    StartPendingSleeps(frame, false);
+    gameClock.now += dt;
+    realClock.now += realDt;
+    advancedFrame = frame;
+    StartPendingSleeps(frame, true);
+    woken.clear();
+    WakeDue(gameClock, frame, dt);
+    WakeDue(realClock, frame, realDt);
+    MergeInto(visitList, late);
+    MergeInto(visitList, woken);
     // Routines started from here on wait for the next frame: they already ran their first step.
-    const size_t count = tasks.size();
+    // The list is compacted as it is walked: each visit keeps at most one entry (the routine's next wait),
+    // written at or before the place it was read from, and nothing else adds to it during the walk.
+    Entry* const list = visitList.data();
+    const size_t count = visitList.size();
+    kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Task& task = *tasks[i];
-        if (task.ended) continue;
-        task.visitedPass = pass;
-        if (!HostActive(task.host.Get())) {
-            // A switched-off host whose own behaviour was disabled gets no disable hook; end it here.
-            End(task);
-            ReleaseFrames(task);
+        const Entry entry = list[i];
+        Task& task = *entry.task;
+        // The common case kept short: a routine that waited a frame, host known active, waits one again.
+        // The promise's kind still reads "a frame" (or nothing) from the last suspension, and its entry
+        // stays valid as it is: it was the only one.
+        if (task.ticket == entry.ticket && task.wait == RoutineWaitKind::NextFrame && task.waitFrame != frame &&
+            task.activityStamp == SceneObject::ActivityChanges()) {
+            const Routine::Handle top = task.top;
+            task.stepping = true;
+            top.resume();
+            const auto& promise = top.promise();
+            if (promise.kind <= RoutineWaitKind::NextFrame && !promise.failed && !top.done()) {
+                task.stepping = false;
+                task.waitFrame = frame;
+                list[kept++] = entry;
+                continue;
+            }
+            passTask = &task;
+            task.wait = RoutineWaitKind::None;
+            bool goOn = AfterResume(task, top);
+            while (goOn && !task.ended && task.top)
+                goOn = Advance(task, task.top);
+            passTask = nullptr;
+            FinishStep(task);
             continue;
         }
-        // A frame or a time wait begun earlier in this same frame (from a first-frame hook or an update)
-        // counts from the next frame on, so "next frame" never means "later in this one".
-        if (task.waitFrame == time.frameCount && IsFrameWait(task.wait)) continue;
-        if (WaitOver(task, dt, realDt)) Step(task);
+        Visit(entry, dt, realDt, frame);
     }
+    visitList.resize(kept);
     // Routines already passed whose awaited routine ended later in this phase go on in this frame too.
-    while (!lateWakes.empty()) {
-        Task* task = Find(lateWakes.front());
-        lateWakes.pop_front();
+    for (size_t k = 0; k < lateWakes.size(); ++k) {
+        Task* task = Find(lateWakes[k]);
         if (task == nullptr || task->ended || !task->targetEnded) continue;
         if (HostActive(task->host.Get())) {
             Step(*task);
@@ -117,8 +215,36 @@ void RoutineScheduler::ResumeAll() {
             ReleaseFrames(*task);
         }
     }
+    lateWakes.clear();
     resuming = false;
-    Compact();
+    MergeInto(visitList, late);
+}
+
+void RoutineScheduler::Visit(const Entry& entry, float dt, float realDt, int frame) {
+    Task& task = *entry.task;
+    if (task.ticket != entry.ticket) return;  // stopped, or waiting for something else by now
+    // A host only goes inactive through something that bumps the activity counter; while the counter
+    // stands, the last look still holds.
+    const uint64_t activity = SceneObject::ActivityChanges();
+    if (task.activityStamp != activity) {
+        if (!HostActive(task.host.Get())) {
+            // A switched-off host whose own behaviour was disabled gets no disable hook; end it here.
+            End(task);
+            ReleaseFrames(task);
+            return;
+        }
+        task.activityStamp = activity;
+    }
+    if (task.wait == RoutineWaitKind::Routine) task.visitedPass = pass;
+    // A frame or a time wait begun earlier in this same frame (from a first-frame hook or an update)
+    // counts from the next frame on, so "next frame" never means "later in this one".
+    if ((task.waitFrame == frame && IsFrameWait(task.wait)) || !WaitOver(task, dt, realDt)) {
+        visitList[kept++] = entry;
+        return;
+    }
+    passTask = &task;
+    Step(task);
+    passTask = nullptr;
 }
 
 bool RoutineScheduler::IsFrameWait(RoutineWaitKind kind) {
@@ -129,10 +255,9 @@ bool RoutineScheduler::IsFrameWait(RoutineWaitKind kind) {
 bool RoutineScheduler::WaitOver(Task& task, float dt, float realDt) const {
     switch (task.wait) {
         case RoutineWaitKind::GameSeconds:
-            task.waited += dt;
-            return task.waited + kWaitTolerance >= task.seconds;
         case RoutineWaitKind::RealSeconds:
-            task.waited += realDt;
+            if (!task.polled) return true;  // woken from its queue: due
+            task.waited += task.wait == RoutineWaitKind::GameSeconds ? dt : realDt;
             return task.waited + kWaitTolerance >= task.seconds;
         case RoutineWaitKind::Routine:
             return task.targetEnded;
@@ -143,31 +268,174 @@ bool RoutineScheduler::WaitOver(Task& task, float dt, float realDt) const {
     }
 }
 
+// ---- filing waits -----------------------------------------------------------------------------------------
+
+void RoutineScheduler::Park(Task& task) {
+    ++task.ticket;
+    task.polled = false;
+    if (IsTimedWait(task.wait)) {
+        // A disabled host (or one whose hooks are held back while a scene loads) would get no disable hook
+        // if its object were switched off: such a routine is looked at every frame, as before.
+        const Behaviour* host = task.host.Get();
+        if (host != nullptr && host->IsEnabled() && !engine.GetWorld().IsDeferred()) {
+            Sleep(task);
+            return;
+        }
+        task.polled = true;
+    }
+    const Entry entry{&task, task.ticket};
+    if (&task == passTask)
+        visitList[kept++] = entry;
+    else
+        late.push_back(entry);
+}
+
+void RoutineScheduler::Sleep(Task& task) {
+    Clock& clock = ClockOf(task);
+    task.asleep = true;
+    ++sleeping;
+    ++clock.live;
+    const Timer timer{0, task.id, &task, task.ticket};
+    if (advancedFrame == engine.GetTime().frameCount) {
+        task.due = clock.now + task.seconds;
+        PushTimer(clock, timer);
+    } else {
+        // Begun before this frame's resume phase: which clock reading it counts from is known only then.
+        task.timeUnknown = true;
+        pendingSleeps.push_back(timer);
+    }
+}
+
+void RoutineScheduler::PushTimer(Clock& clock, Timer timer) {
+    timer.due = timer.task->due;
+    clock.heap.push_back(timer);
+    std::push_heap(clock.heap.begin(), clock.heap.end(), Later);
+}
+
+bool RoutineScheduler::Later(const Timer& a, const Timer& b) {
+    return a.due > b.due || (a.due == b.due && a.id > b.id);
+}
+
+void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
+    size_t kept = 0;
+    for (const Timer& t : pendingSleeps) {
+        Task& task = *t.task;
+        if (task.id != t.id || task.ticket != t.ticket || !task.asleep) continue;  // stopped meanwhile
+        if ((task.waitFrame == frame) != afterAdvance) {
+            pendingSleeps[kept++] = t;
+            continue;
+        }
+        Clock& clock = ClockOf(task);
+        task.timeUnknown = false;
+        task.due = clock.now + task.seconds;
+        PushTimer(clock, t);
+    }
+    pendingSleeps.resize(kept);
+}
+
+void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
+    // Entries of stopped routines stay until they come up; a queue that is mostly those is swept.
+    if (clock.heap.size() > 2 * static_cast<size_t>(clock.live) + 64) {
+        std::erase_if(clock.heap, [](const Timer& t) {
+            return t.task->id != t.id || t.task->ticket != t.ticket || !t.task->asleep;
+        });
+        std::make_heap(clock.heap.begin(), clock.heap.end(), Later);
+    }
+    deferred.clear();
+    while (!clock.heap.empty() && clock.heap.front().due <= clock.now + kWaitTolerance) {
+        std::pop_heap(clock.heap.begin(), clock.heap.end(), Later);
+        Timer t = clock.heap.back();
+        clock.heap.pop_back();
+        Task& task = *t.task;
+        if (task.id != t.id || task.ticket != t.ticket || !task.asleep) continue;
+        if (task.waitFrame == frame) {
+            // Begun in this frame's phase (a second phase in one frame): this frame's time does not count.
+            task.due += dt;
+            deferred.push_back(t);
+            continue;
+        }
+        task.asleep = false;
+        --sleeping;
+        --clock.live;
+        woken.push_back({&task, task.ticket});
+    }
+    for (const Timer& t : deferred)
+        PushTimer(clock, t);
+}
+
+void RoutineScheduler::MergeInto(std::vector<Entry>& list, std::vector<Entry>& extra) {
+    if (extra.empty()) return;
+    // Stale entries go first: their slots may hold later routines by now, whose ids would mislead the merge.
+    const auto stale = [](const Entry& e) { return e.task->ticket != e.ticket; };
+    std::erase_if(extra, stale);
+    const auto byStart = [](const Entry& a, const Entry& b) { return a.task->id < b.task->id; };
+    std::sort(extra.begin(), extra.end(), byStart);
+    if (!extra.empty() && !list.empty() && list.back().task->id > extra.front().task->id) {
+        std::erase_if(list, stale);
+        mergeScratch.clear();
+        std::merge(list.begin(), list.end(), extra.begin(), extra.end(), std::back_inserter(mergeScratch),
+                   byStart);
+        list.swap(mergeScratch);
+    } else {
+        list.insert(list.end(), extra.begin(), extra.end());
+    }
+    extra.clear();
+}
+
+void RoutineScheduler::PollSleepersOf(const Behaviour& host) {
+    if (!HasRoutines(&host)) return;
+    for (uint32_t i = 0; i < slotCount; ++i) {
+        Task& task = Slot(i);
+        if (task.id == 0 || task.ended || !task.asleep || task.hostKey != &host) continue;
+        Clock& clock = ClockOf(task);
+        task.asleep = false;
+        --sleeping;
+        --clock.live;
+        // The time it has slept so far, as the per-frame count would have summed it.
+        task.waited = task.timeUnknown ? 0.0 : clock.now - (task.due - task.seconds);
+        task.timeUnknown = false;
+        task.polled = true;
+        ++task.ticket;
+        late.push_back({&task, task.ticket});
+    }
+}
+
+// ---- stepping ---------------------------------------------------------------------------------------------
+
 void RoutineScheduler::Step(Task& task) {
     task.stepping = true;
     bool goOn = true;
     const bool wasShared = task.wait == RoutineWaitKind::Shared;
     task.wait = RoutineWaitKind::None;
     if (wasShared) goOn = Attach(task, *task.shared);
-    while (goOn && !task.ended && !task.stack.empty())
-        goOn = Advance(task, task.stack.back());
+    while (goOn && !task.ended && task.top)
+        goOn = Advance(task, task.top);
+    FinishStep(task);
+}
+
+void RoutineScheduler::FinishStep(Task& task) {
     task.stepping = false;
-    if (!task.ended && task.stack.empty()) End(task);
+    if (!task.ended && !task.top) End(task);
     if (task.ended) ReleaseFrames(task);
 }
 
 // Resumes the innermost frame once. True when the task should go straight on (a nested routine was entered
 // or one has ended), false when it now waits.
 bool RoutineScheduler::Advance(Task& task, Routine::Handle top) {
-    auto& promise = top.promise();
-    promise.kind = RoutineWaitKind::None;
+    top.promise().kind = RoutineWaitKind::None;
     top.resume();
+    return AfterResume(task, top);
+}
+
+bool RoutineScheduler::AfterResume(Task& task, Routine::Handle top) {
+    auto& promise = top.promise();
     if (promise.failed) {
         End(task);
         return false;
     }
     if (top.done()) {
         task.stack.pop_back();
+        task.top = task.stack.empty() ? Routine::Handle{} : task.stack.back();
         top.destroy();
         if (!task.segments.empty() && task.segments.back().base == task.stack.size()) {
             task.segments.back().state->finished = true;
@@ -179,6 +447,7 @@ bool RoutineScheduler::Advance(Task& task, Routine::Handle top) {
     switch (promise.kind) {
         case RoutineWaitKind::Nested:
             task.stack.push_back(promise.child);
+            task.top = promise.child;
             promise.child = {};
             return true;
         case RoutineWaitKind::Shared:
@@ -198,6 +467,7 @@ bool RoutineScheduler::Advance(Task& task, Routine::Handle top) {
     task.waited = 0;
     task.waitFrame = engine.GetTime().frameCount;
     task.targetEnded = false;
+    Park(task);
     return false;
 }
 
@@ -206,20 +476,28 @@ bool RoutineScheduler::Attach(Task& task, SharedRoutineState& state) {
     if (state.attached) {
         task.wait = RoutineWaitKind::Shared;
         task.shared = &state;
+        Park(task);
         return false;
     }
     state.attached = true;
     task.segments.push_back({task.stack.size(), state.shared_from_this()});
     task.stack.insert(task.stack.end(), state.frames.begin(), state.frames.end());
     state.frames.clear();
+    if (!task.stack.empty()) task.top = task.stack.back();
     return true;
 }
 
 void RoutineScheduler::End(Task& task) {
     if (task.ended) return;
     task.ended = true;
+    ++task.ticket;  // its queue entries are stale from now on
     --running;
-    if (auto it = perHost.find(task.hostKey); it != perHost.end() && --it->second <= 0) perHost.erase(it);
+    if (task.asleep) {
+        task.asleep = false;
+        --sleeping;
+        --ClockOf(task).live;
+    }
+    CountHost(task.hostKey, -1);
     for (uint64_t id : task.waiters) {
         Task* w = Find(id);
         if (w == nullptr || w->ended || w->wait != RoutineWaitKind::Routine || w->target != task.id) continue;
@@ -230,7 +508,8 @@ void RoutineScheduler::End(Task& task) {
 }
 
 // A shared routine's frames go back to it, keeping their place; every other frame is destroyed, innermost
-// first. Deferred while the task is inside its own step: its frame is still executing.
+// first. Deferred while the task is inside its own step: its frame is still executing. An ended task's slot
+// is free once its frames are gone.
 void RoutineScheduler::ReleaseFrames(Task& task) {
     if (task.stepping) return;
     while (!task.stack.empty()) {
@@ -247,22 +526,18 @@ void RoutineScheduler::ReleaseFrames(Task& task) {
         task.stack.pop_back();
         h.destroy();
     }
+    task.top = {};
+    if (task.ended && task.id != 0) Retire(task);
 }
 
 void RoutineScheduler::OnHostDisabled(Behaviour& host) {
     // Only the behaviour itself switched off while its object stays on: its routines go on. A destroyed
     // behaviour reaches here still enabled, its object switched off reaches here inactive.
-    if (!host.IsEnabled() && host.GetSceneObject().ActiveInHierarchy()) return;
+    if (!host.IsEnabled() && host.GetSceneObject().ActiveInHierarchy()) {
+        PollSleepersOf(host);
+        return;
+    }
     StopAll(host);
-}
-
-void RoutineScheduler::Compact() {
-    auto dead = std::remove_if(tasks.begin(), tasks.end(), [this](const std::unique_ptr<Task>& t) {
-        if (!t->ended) return false;
-        byId.erase(t->id);
-        return true;
-    });
-    tasks.erase(dead, tasks.end());
 }
 
 }  // namespace engine

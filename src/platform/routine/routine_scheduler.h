@@ -1,11 +1,11 @@
 // Runs the timed routines (routine.h) hosted on behaviours. The Engine owns it and calls ResumeAll once per
-// frame, right after the updates; routines resume there in the order they were started.
+// frame, right after the updates; routines resume there in the order they were started. Routines that wait
+// seconds sleep in a queue ordered by wake time and cost nothing per frame until they are due.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/object/ref.h"
@@ -29,6 +29,8 @@ public:
     void StopAll(const Behaviour& host);
     bool IsRunning(const RoutineHandle& handle) const;
     int RunningCount() const { return running; }
+    // Routines asleep in the wake-time queue (looked at only once due).
+    int SleepingCount() const { return sleeping; }
 
     // The frame's resume phase.
     void ResumeAll();
@@ -42,45 +44,115 @@ private:
         size_t base;  // index in the stack of the shared routine's outermost frame
         std::shared_ptr<SharedRoutineState> state;
     };
+    // One routine; lives in a pooled slot that is reused once it has ended.
     struct Task {
-        uint64_t id = 0;
-        Ref<Behaviour> host;
-        const Behaviour* hostKey = nullptr;
-        std::vector<Routine::Handle> stack;  // outermost first; only the last one is ever resumed
-        std::vector<Segment> segments;
-        std::vector<uint64_t> waiters;
+        // Read on every visit.
+        Routine::Handle top;  // innermost frame, the only one ever resumed
+        uint64_t id = 0;      // 0 while the slot is free; grows with the start order
+        uint32_t ticket = 0;  // bumped at every new wait: queue entries holding another one are stale
         RoutineWaitKind wait = RoutineWaitKind::None;
-        float seconds = 0;
-        double waited = 0;
-        uint64_t target = 0;
-        SharedRoutineState* shared = nullptr;
-        int waitFrame = -1;  // frame in which the current wait began
-        uint64_t startPass = 0;
-        uint64_t visitedPass = 0;
-        bool targetEnded = false;
         bool stepping = false;
         bool ended = false;
+        bool polled = false;  // a timed wait checked at every visit instead of sleeping in the queue
+        bool targetEnded = false;
+        bool asleep = false;       // in a clock's queue (or about to be)
+        bool timeUnknown = false;  // sleeping, but the frame its wait counts from has not been resumed yet
+        int waitFrame = -1;        // frame in which the current wait began
+        uint64_t activityStamp = 0;  // SceneObject::ActivityChanges() when the host was last seen active
+        uint64_t visitedPass = 0;
+        // Read when something happens.
+        float seconds = 0;
+        double waited = 0;  // polled timed waits
+        double due = 0;     // sleeping: clock reading at which the wait is over
+        uint64_t target = 0;
+        SharedRoutineState* shared = nullptr;
+        const Behaviour* hostKey = nullptr;
+        Ref<Behaviour> host;
+        std::vector<Routine::Handle> stack;  // outermost first
+        std::vector<Segment> segments;
+        std::vector<uint64_t> waiters;
+    };
+    struct Entry {
+        Task* task;
+        uint32_t ticket;
+    };
+    struct Timer {
+        double due;
+        uint64_t id;
+        Task* task;
+        uint32_t ticket;
+    };
+    // A clock of game or of real time, summed from the frame times, with the routines asleep on it.
+    struct Clock {
+        double now = 0;
+        std::vector<Timer> heap;  // min-heap by due time, then start order; stale entries wait to come up
+        int live = 0;             // routines asleep on it
     };
 
+    static constexpr int kSlotBits = 24;
+    static constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+    static constexpr uint32_t kChunkSize = 256;
+
     Task* Find(uint64_t id) const;
+    Task& Slot(uint32_t slot) const { return chunks[slot / kChunkSize][slot % kChunkSize]; }
+    Task* NewTask();
+    void Retire(Task& task);
+    void Visit(const Entry& entry, float dt, float realDt, int frame);
     void Step(Task& task);
+    void FinishStep(Task& task);
     bool Advance(Task& task, Routine::Handle top);
+    // What follows one resume of the innermost frame; Advance without the resume.
+    bool AfterResume(Task& task, Routine::Handle top);
     bool Attach(Task& task, SharedRoutineState& state);
     bool WaitOver(Task& task, float dt, float realDt) const;
     static bool IsFrameWait(RoutineWaitKind kind);
+    static bool IsTimedWait(RoutineWaitKind kind) {
+        return kind == RoutineWaitKind::GameSeconds || kind == RoutineWaitKind::RealSeconds;
+    }
+    Clock& ClockOf(const Task& task) {
+        return task.wait == RoutineWaitKind::RealSeconds ? realClock : gameClock;
+    }
+    // Files a task that has just begun a wait: asleep in its clock's queue, or in the visit list.
+    void Park(Task& task);
+    void Sleep(Task& task);
+    void WakeDue(Clock& clock, int frame, float dt);
+    void PushTimer(Clock& clock, Timer timer);
+    static bool Later(const Timer& a, const Timer& b);
+    void StartPendingSleeps(int frame, bool afterAdvance);
+    // Adds `extra` (emptied) to `list`, both in start order afterwards.
+    void MergeInto(std::vector<Entry>& list, std::vector<Entry>& extra);
+    // A host switched off while its own behaviour is disabled gets no disable hook; its sleeping routines
+    // are visited every frame from then on so they end in the frame that notices, as the others do.
+    void PollSleepersOf(const Behaviour& host);
     void End(Task& task);
     void ReleaseFrames(Task& task);
     void OnHostDisabled(Behaviour& host);
-    void Compact();
+    void CountHost(const Behaviour* host, int change);
+    bool HasRoutines(const Behaviour* host) const;
 
     Engine& engine;
-    std::vector<std::unique_ptr<Task>> tasks;  // start order; ended ones leave at the end of the resume phase
-    std::unordered_map<uint64_t, Task*> byId;
-    std::unordered_map<const Behaviour*, int> perHost;
-    std::deque<uint64_t> lateWakes;
+    std::vector<std::unique_ptr<Task[]>> chunks;
+    std::vector<uint32_t> freeSlots;
+    uint32_t slotCount = 0;
+    // Routines visited in the coming resume phase, in start order; `late` collects those filed out of
+    // that order (started, or woken after their turn) and is merged in at the end of the phase.
+    std::vector<Entry> visitList;
+    size_t kept = 0;  // entries of visitList kept so far by the walk of the resume phase
+    std::vector<Entry> late;
+    std::vector<Entry> woken;
+    std::vector<Entry> mergeScratch;
+    std::vector<Timer> deferred;
+    std::vector<Timer> pendingSleeps;  // sleeps begun before this frame's resume phase
+    Clock gameClock;
+    Clock realClock;
+    int advancedFrame = -1;  // frame whose time the clocks last took in
+    std::vector<std::pair<const Behaviour*, int>> hosts;  // running routines per host, sorted by pointer
+    std::vector<uint64_t> lateWakes;
+    Task* passTask = nullptr;  // the task the resume pass is stepping in order
     uint64_t pass = 0;
     bool resuming = false;
     int running = 0;
+    int sleeping = 0;
 };
 
 }  // namespace engine

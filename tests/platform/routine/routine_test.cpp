@@ -361,6 +361,105 @@ TEST_F(RoutineTest, ASharedRoutineKeepsItsPlaceWhenStoppedAndGoesOnWhenStartedAg
     EXPECT_EQ(marks.size(), 4u);
 }
 
+TEST_F(RoutineTest, SleepersWakeInStartOrderAmongRoutinesWaitingFrames) {
+    auto sleeper = [this](std::string name, float seconds) -> Routine {
+        co_await WaitForSeconds(seconds);
+        Mark(name);
+    };
+    auto ticker = [this]() -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextFrame();
+            Mark("tick");
+        }
+    };
+    StartRoutine(*host, sleeper("late", 0.5f));
+    StartRoutine(*host, ticker());
+    StartRoutine(*host, sleeper("early", 0.25f));
+    StartRoutine(*host, sleeper("same", 0.5f));
+    EXPECT_EQ(game->Routines().SleepingCount(), 3);
+    Frames(2, 0.25f);
+    EXPECT_EQ(marks, (Marks{"tick@1", "early@1", "late@2", "tick@2", "same@2"}));
+    EXPECT_EQ(game->Routines().SleepingCount(), 0);
+}
+
+TEST_F(RoutineTest, AStoppedSleeperLeavesNothingThatWakesALaterRoutine) {
+    // The stopped routine's slot is taken by the next one; its old wake time must not wake the new one.
+    auto sleeper = [this](std::string name, float seconds) -> Routine {
+        co_await WaitForSeconds(seconds);
+        Mark(name);
+    };
+    for (int i = 0; i < 200; ++i) StartRoutine(*host, sleeper("stopped", 0.5f)).Stop();
+    EXPECT_EQ(game->Routines().SleepingCount(), 0);
+    StartRoutine(*host, sleeper("later", 2.0f));
+    Frames(4, 0.25f);
+    EXPECT_TRUE(marks.empty());
+    Frames(4, 0.25f);
+    EXPECT_EQ(marks, (Marks{"later@8"}));
+    EXPECT_EQ(game->Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, ASleeperOnADisabledHostStillEndsWhenItsObjectIsSwitchedOff) {
+    // A disabled behaviour gets no disable hook when its object goes off: the routine must be looked at.
+    for (const bool disableFirst : {true, false}) {
+        auto sleeper = [this]() -> Routine {
+            co_await WaitForSeconds(100);
+            Mark("woke");
+        };
+        if (disableFirst) host->SetEnabled(false);
+        RoutineHandle h = StartRoutine(*host, sleeper());
+        Frame();
+        if (!disableFirst) host->SetEnabled(false);
+        Frame();
+        EXPECT_TRUE(h.IsRunning()) << disableFirst;
+        object->SetActive(false);
+        Frame();
+        EXPECT_FALSE(h.IsRunning()) << disableFirst;
+        EXPECT_EQ(game->Routines().SleepingCount(), 0) << disableFirst;
+        object->SetActive(true);
+        host->SetEnabled(true);
+    }
+    EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(RoutineTest, ASleeperOnADisabledHostKeepsItsTime) {
+    auto sleeper = [this]() -> Routine {
+        co_await WaitForSeconds(1);
+        Mark("woke");
+    };
+    StartRoutine(*host, sleeper());
+    Frames(2, 0.25f);
+    host->SetEnabled(false);  // from here on it is counted frame by frame
+    Frame(0.25f);
+    EXPECT_TRUE(marks.empty());
+    Frame(0.25f);
+    EXPECT_EQ(marks, (Marks{"woke@4"}));
+}
+
+// Starts a sleeper from its late update, after the frame's resume phase.
+class LateStarter : public Behaviour {
+public:
+    std::vector<int>* woke = nullptr;
+    bool started = false;
+    void LateUpdate() override {
+        if (started) return;
+        started = true;
+        StartRoutine(*this, Sleep());
+    }
+    Routine Sleep() {
+        co_await WaitForSeconds(0.25f);
+        woke->push_back(Time::Get().frameCount);
+    }
+};
+
+TEST_F(RoutineTest, AWaitBegunAfterTheResumePhaseCountsFromTheNextFrame) {
+    std::vector<int> woke;
+    SceneObject::Create("late")->AddComponent<LateStarter>()->woke = &woke;
+    Frame(0.25f);  // frame 1: started in the late update
+    EXPECT_TRUE(woke.empty());
+    Frame(0.25f);
+    EXPECT_EQ(woke, (std::vector<int>{2}));
+}
+
 }  // namespace
 
 namespace {
