@@ -65,7 +65,8 @@ float Bounce(Ease ease, float t);
 
 // Eased fraction for `t` in [0, 1]: exactly 0 at t <= 0 and exactly 1 at t >= 1 for every curve; back and
 // elastic curves overshoot in between. Inline because every running tween calls it every frame.
-inline float EvaluateEase(Ease ease, float t) {
+// Inlined: it sits in the per-tween update, where a call costs as much as the ease itself.
+[[gnu::always_inline]] inline float EvaluateEase(Ease ease, float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     constexpr float kPi = 3.14159265358979f;

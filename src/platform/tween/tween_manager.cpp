@@ -140,7 +140,7 @@ void TweenManager::PromotePending() {
         TweenNode& n = Node(e.index);
         if (n.generation != e.generation || n.state != State::Pending) continue;
         n.state = State::Running;
-        if (n.parent < 0) active.push_back(e);
+        if (n.parent < 0) active.push_back({&n, e.index, e.generation});
     }
     pending.clear();
 }
@@ -148,27 +148,49 @@ void TweenManager::PromotePending() {
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Busy guard(*this);
     PromotePending();
+    // Nothing adds to the list while it is walked (new tweens wait in `pending`), so it is compacted in place.
+    Running* const list = active.data();
+    const size_t count = active.size();
     size_t kept = 0;
-    for (size_t i = 0; i < active.size(); ++i) {
-        const Entry e = active[i];
-        TweenNode& n = Node(e.index);
+    for (size_t i = 0; i < count; ++i) {
+        const Running e = list[i];
+        TweenNode& n = *e.node;
         if (n.generation != e.generation || n.state != State::Running) continue;
         const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
         const float lt = n.loopTime + dt;
-        // The common case: a started tween inside its current cycle, target alive.
-        if ((n.flags & (kSequence | kStarted)) == kStarted && lt < n.duration &&
+        const uint16_t phase = n.flags & (kSequence | kStarted);
+        // The common cases: a tween inside its current cycle, target alive, either started already or
+        // starting now without a delay.
+        if ((phase == kStarted || (phase == 0 && n.delay <= 0)) && lt < n.duration &&
             (n.life == nullptr || n.life->target != nullptr)) {
-            n.loopTime = lt;
             float f = lt * n.invDuration;
+            if (phase == kStarted) {
+                n.loopTime = lt;
+            } else if (!StartNow(e.index, e.generation, f)) {
+                continue;  // killed by its start callback
+            }
             if (n.flags & kBackward) f = 1.0f - f;
             n.apply(n, Cold(e.index), n.loopBase + EvaluateEase(n.ease, f));
             if (n.flags & kHasOnUpdate) Fire(e.index, e.generation, &TweenCold::onUpdate);
         } else {
             StepSlow(e.index, dt);
         }
-        if (n.generation == e.generation && n.state == State::Running) active[kept++] = e;
+        if (n.generation == e.generation && n.state == State::Running) list[kept++] = e;
     }
     active.resize(kept);
+}
+
+// The first step of a tween without delay that stays inside its first cycle, as Goto would take it: start
+// values read, start callback, position `f` of cycle 0. False when the callback killed it.
+bool TweenManager::StartNow(int32_t index, uint32_t generation, float f) {
+    TweenNode& n = Node(index);
+    Startup(index);
+    if (Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
+    n.loopIndex = 0;
+    n.loopTime = f * n.duration;
+    n.flags &= static_cast<uint16_t>(~(kBackward | kCompleteFired));
+    n.loopBase = 0;
+    return true;
 }
 
 void TweenManager::StepSlow(int32_t index, float dt) {

@@ -66,9 +66,16 @@ private:
         int32_t index;
         uint32_t generation;
     };
+    // A top-level tween advanced each update; the node is kept at hand (slots never move).
+    struct Running {
+        tween_detail::TweenNode* node;
+        int32_t index;
+        uint32_t generation;
+    };
 
     void Grow();
     void PromotePending();
+    bool StartNow(int32_t index, uint32_t generation, float f);
     void StepSlow(int32_t index, float dt);
     // Moves a tween or sequence to `pos` seconds since its start (delay included), firing the callbacks
     // passed on the way when moving forward. Returns false when the node died during a callback.
@@ -95,7 +102,7 @@ private:
     std::vector<std::unique_ptr<tween_detail::TweenNode[]>> hot;
     std::vector<std::unique_ptr<tween_detail::TweenCold[]>> cold;
     std::vector<int32_t> freeSlots;
-    std::vector<Entry> active;   // top-level, in start order
+    std::vector<Running> active;  // top-level, in start order
     std::vector<Entry> pending;  // made since the last update
     std::vector<int32_t> dead;   // killed while callbacks were on the stack; released when they return
     int32_t slotCount = 0;

@@ -96,13 +96,13 @@ struct alignas(64) TweenNode {
     uint16_t flags = 0;
     Ease ease = Ease::Unset;
     State state = State::Free;
-    int32_t loopIndex = 0;
+    uint32_t generation = 1;  // beside the state: a stale handle or list entry is told in the first line
     float values[8] = {};  // start (up to 4 floats) then change, or end while not started
     Box setter;
+    int32_t loopIndex = 0;
     float delay = 0;
     int32_t loops = 1;  // -1: forever
     LoopType loopType = LoopType::Restart;
-    uint32_t generation = 1;
     int32_t parent = -1;  // sequence that owns it, -1 at top level
     float lastT = 0;      // blendable tweens write the change since this value
 };

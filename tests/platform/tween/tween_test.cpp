@@ -62,6 +62,24 @@ TEST_F(TweenTest, StartsAtTheNextUpdateAndReachesTheEndExactly) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
+TEST_F(TweenTest, AStartCallbackThatKillsATweenStopsItBeforeItsFirstWrite) {
+    // Killing itself, or one that comes later in the same update: neither writes once.
+    float other = 0;
+    Tween second;
+    auto first = Logged(FloatTo(100, 1.0f), "first");
+    first.OnStart([&] {
+        calls.push_back("first.start");
+        first.Kill();
+        second.Kill();
+    });
+    second = Logged(Tween::To([&] { return other; }, [&](float v) { other = v; }, 5.0f, 1.0f), "second");
+    Frame(0.25f);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(other, 0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.start", "first.kill", "second.kill"}));
+    EXPECT_EQ(Tween::TotalLive(), 0);
+}
+
 TEST_F(TweenTest, DelayWaitsThenReadsTheStartValue) {
     auto t = FloatTo(100, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
     Run(0.4f);
