@@ -2,6 +2,7 @@
 // trigger. A collider takes part in physics while it is enabled on an active object; owned by its object.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -54,6 +55,10 @@ private:
     // The behaviours on this collider's object that may take trigger events, as of receiversVersion.
     std::vector<Behaviour*> receivers;
     unsigned receiversVersion = 0;
+    // The global change counters as of the last look that found the receivers current and the object
+    // active: while they stand, an event needs neither look again.
+    uint64_t receiversStamp = ~uint64_t{0};
+    uint64_t activeStamp = ~uint64_t{0};
 };
 
 class BoxCollider : public Collider {

@@ -6,30 +6,10 @@
 namespace engine {
 
 namespace {
-
-// Cell coordinates are clamped so that every key fits 21 bits per axis (far beyond any level).
-constexpr int kCoordLimit = (1 << 20) - 1;
-
-int ToCell(float v, float inv) {
-    const float c = v * inv;
-    if (!(c > -kCoordLimit)) return -kCoordLimit;  // also catches NaN
-    if (c > kCoordLimit) return kCoordLimit;
-    // Floor by hand: the library call costs more than the rest of the lookup.
-    const int i = static_cast<int>(c);
-    return c < static_cast<float>(i) ? i - 1 : i;
-}
-
+constexpr int kCoordLimit = PhysicsGrid::kCoordLimit;
 }  // namespace
 
 PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {}
-
-glm::ivec3 PhysicsGrid::CellOf(const Vector3& p) const {
-    return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
-}
-
-GridRange PhysicsGrid::RangeOf(const Aabb& box) const {
-    return {CellOf(box.min), CellOf(box.max)};
-}
 
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
     const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };

@@ -29,9 +29,15 @@ public:
 
     explicit PhysicsGrid(float cellSize = 2.0f);
 
+    // Cell coordinates are clamped so that every key fits 21 bits per axis (far beyond any level).
+    static constexpr int kCoordLimit = (1 << 20) - 1;
+
     float CellSize() const { return cellSize; }
-    GridRange RangeOf(const Aabb& box) const;
-    glm::ivec3 CellOf(const Vector3& p) const;
+    // Inline: every moved collider asks for its range at each step.
+    GridRange RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
+    glm::ivec3 CellOf(const Vector3& p) const {
+        return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
+    }
 
     // An item is listed in the cells of `range`, or on the oversized list when the range is too large.
     void Insert(uint32_t item, const GridRange& range);
@@ -132,6 +138,14 @@ private:
     static constexpr int64_t kDenseFactor = 8;
     static constexpr int64_t kDenseMaxCells = int64_t{1} << 22;
 
+    static int ToCell(float v, float inv) {
+        const float c = v * inv;
+        if (!(c > -kCoordLimit)) return -kCoordLimit;  // also catches NaN
+        if (c > kCoordLimit) return kCoordLimit;
+        // Floor by hand: the library call costs more than the rest of the lookup.
+        const int i = static_cast<int>(c);
+        return c < static_cast<float>(i) ? i - 1 : i;
+    }
     template <typename Fn>
     static void ForEachCellIn(const GridRange& r, Fn&& fn) {
         for (int z = r.lo.z; z <= r.hi.z; ++z)

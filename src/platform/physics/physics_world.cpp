@@ -347,19 +347,21 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
     // Moved colliders lie anywhere in memory, and so do their cells and neighbours: each is asked for a few
     // colliders ahead (its record, then its cells, then the neighbours listed there), so that the cache
     // misses of several colliders overlap instead of following one another.
-    constexpr size_t kRecordAhead = 12, kCellsAhead = 6, kItemsAhead = 3;
+    // A world that fits in the cache gains nothing by it and pays for the extra walks of the cells.
+    constexpr size_t kRecordAhead = 12, kCellsAhead = 6, kItemsAhead = 3, kPrefetchFrom = 4096;
     const size_t n = movedList.size();
+    const bool prefetch = proxies.size() >= kPrefetchFrom;
     lastSearch = {};
     const auto rangeAhead = [&](size_t k) -> const GridRange* {
         const uint32_t index = movedList[k];
         return state[index].alive ? &proxies[index].range : nullptr;
     };
     for (size_t k = 0; k < n; ++k) {
-        if (k + kRecordAhead < n) __builtin_prefetch(&proxies[movedList[k + kRecordAhead]].range);
-        if (k + kCellsAhead < n) {
+        if (prefetch && k + kRecordAhead < n) __builtin_prefetch(&proxies[movedList[k + kRecordAhead]].range);
+        if (prefetch && k + kCellsAhead < n) {
             if (const GridRange* r = rangeAhead(k + kCellsAhead)) grid.PrefetchCells(*r);
         }
-        if (k + kItemsAhead < n) {
+        if (prefetch && k + kItemsAhead < n) {
             if (const GridRange* r = rangeAhead(k + kItemsAhead))
                 grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hot[j]); });
         }
@@ -456,9 +458,22 @@ bool PhysicsWorld::RefreshReceivers(Collider& self) {
 }
 
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
-    if (!RefreshReceivers(self)) return;
+    // Component lists and activity change only together with their global counters.
+    const uint64_t components = SceneObject::LayerOrComponentChanges();
+    if (self.receiversStamp != components) {
+        RefreshReceivers(self);
+        self.receiversStamp = components;
+    }
+    if (self.receivers.empty()) return;
     SceneObject& o = self.GetSceneObject();
-    if (!o.ActiveInHierarchy()) return;
+    const auto stillActive = [&] {
+        const uint64_t activity = SceneObject::ActivityChanges();
+        if (self.activeStamp == activity) return true;
+        if (!o.ActiveInHierarchy()) return false;
+        self.activeStamp = activity;
+        return true;
+    };
+    if (!stillActive()) return;
     // Handlers may add components (they wait for the next event) or destroy them (skipped from then on).
     const size_t n = self.receivers.size();
     for (size_t i = 0; i < n && i < self.receivers.size(); ++i) {
@@ -475,7 +490,7 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
                 b->OnTriggerExit(other);
                 break;
         }
-        if (!o.ActiveInHierarchy()) return;
+        if (!stillActive()) return;
     }
 }
 
