@@ -1,7 +1,8 @@
 // Whole frames of the real game: the bot plays levels 1 to 5 untimed, then level 6 with every frame timed
 // and its heap allocations counted (operator new is replaced in this program). Reported per frame in play
 // (from the level's start to its end): median, p99 and max time, allocations, and the frames that merge or
-// buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart.
+// buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart. Steady
+// frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those that did.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -187,6 +188,10 @@ void Report(benchmark::State& state, const std::vector<Frame>& frames) {
     state.counters["p99_us"] = Percentile(play, 0.99);
     state.counters["max_us"] = Percentile(play, 1.0);
     state.counters["allocs_per_frame"] = play.empty() ? 0 : allocSum / static_cast<double>(play.size());
+    // The goal is none at all: steady_allocs_max 0 and steady_frames_allocating 0.
+    const auto allocating = std::count_if(steadyAllocs.begin(), steadyAllocs.end(), [](double a) { return a > 0; });
+    state.counters["steady_frames"] = static_cast<double>(steadyAllocs.size());
+    state.counters["steady_frames_allocating"] = static_cast<double>(allocating);
     state.counters["steady_allocs_median"] = Percentile(steadyAllocs, 0.5);
     state.counters["steady_allocs_max"] = Percentile(steadyAllocs, 1.0);
     state.counters["merges"] = static_cast<double>(merges.size());

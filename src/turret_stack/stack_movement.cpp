@@ -104,28 +104,38 @@ void StackMovement::RePlayAnim() {
     PlayAnim();
 }
 
-std::vector<TurretDash*> StackMovement::SortPlatforms(SwipeDirections direction) {
-    std::vector<TurretDash*> sorted;
+void StackMovement::SortPlatforms(SwipeDirections direction, std::vector<TurretDash*>& sorted) const {
+    sorted.clear();
     if (PlayerManager* manager = PlayerManager::Instance()) {
         for (const auto& cell : manager->PlatformsToMove()) {
             if (cell) sorted.push_back(cell.Get());
         }
     }
     const int axis = AxisOf(direction).index;
-    std::stable_sort(sorted.begin(), sorted.end(), [axis](TurretDash* a, TurretDash* b) {
-        return a->GetTransform().LocalPosition()[axis] < b->GetTransform().LocalPosition()[axis];
-    });
+    // Insertion sort: stable like std::stable_sort, but without its scratch buffer (a grid holds a few
+    // dozen cells at most).
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        TurretDash* cell = sorted[i];
+        const float key = cell->GetTransform().LocalPosition()[axis];
+        size_t j = i;
+        for (; j > 0 && key < sorted[j - 1]->GetTransform().LocalPosition()[axis]; --j) sorted[j] = sorted[j - 1];
+        sorted[j] = cell;
+    }
     if (direction == SwipeDirections::Up || direction == SwipeDirections::Right)
         std::reverse(sorted.begin(), sorted.end());
-    return sorted;
 }
 
 void StackMovement::MovePlatforms(SwipeDirections direction) {
-    const std::vector<TurretDash*> sorted = SortPlatforms(direction);
+    // Borrowed, not shared: a move started from inside this one gets empty room of its own.
+    std::vector<TurretDash*> sorted;
+    sorted.swap(sortRoom);
+    SortPlatforms(direction, sorted);
     engine::Sequence moveSequence = engine::Tween::Sequence();
     bool merged = false;
     for (TurretDash* platform : sorted)
         merged = MovePlatform(*platform, direction, moveSequence) || merged;
+    sorted.clear();
+    sortRoom.swap(sorted);
     if (merged) moveSequence.OnComplete(startMerges);
     // The sequence may outlive this component (a level unloaded mid-move): the kill action checks first.
     moveSequence.OnKill([self = engine::Ref<StackMovement>(this)] {

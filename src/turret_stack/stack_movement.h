@@ -37,7 +37,8 @@ private:
     void PlayAnim();
     void RePlayAnim();
     void MovePlatforms(SwipeDirections direction);
-    std::vector<TurretDash*> SortPlatforms(SwipeDirections direction);
+    // The cells to move, in the order they move, into `sorted`.
+    void SortPlatforms(SwipeDirections direction, std::vector<TurretDash*>& sorted) const;
     // Plans one cell's part of the move; true when it recorded a merge.
     bool MovePlatform(TurretDash& platform, SwipeDirections direction, engine::Sequence& moveSequence);
     void Animate(TurretDash& platform, engine::Sequence& moveSequence);
@@ -47,4 +48,6 @@ private:
     InputState _currentState = InputState::ReadyToInput;
     // Made once and shared by every move that records a merge.
     std::function<void()> startMerges;
+    // Room for the sorted cells, kept between moves.
+    std::vector<TurretDash*> sortRoom;
 };

@@ -2,7 +2,6 @@
 // given back by their PoolObject. A pool is keyed by its template object's identity and never grows.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,7 +79,31 @@ public:
 private:
     struct Pool {
         std::vector<std::shared_ptr<ObjectInstance>> records;
-        std::deque<ObjectInstance*> queue;
+        // The free copies, first in first out, in a ring as long as the pool: a record is queued at most
+        // once, so it never overflows, and taking and giving back allocate nothing (a deque did, at every
+        // block boundary).
+        struct Queue {
+            std::vector<ObjectInstance*> ring;
+            size_t head = 0, count = 0;
+            bool empty() const { return count == 0; }
+            size_t size() const { return count; }
+            ObjectInstance* front() const { return ring[head]; }
+            void pop_front() {
+                head = (head + 1) % ring.size();
+                --count;
+            }
+            void push_back(ObjectInstance* r) {
+                if (count == ring.size()) Grow();
+                ring[(head + count) % ring.size()] = r;
+                ++count;
+            }
+            void Grow() {
+                std::vector<ObjectInstance*> wider(ring.empty() ? 8 : ring.size() * 2);
+                for (size_t i = 0; i < count; ++i) wider[i] = ring[(head + i) % ring.size()];
+                ring.swap(wider);
+                head = 0;
+            }
+        } queue;
         std::string name;
         bool warnedEmpty = false;
     };

@@ -73,12 +73,21 @@ void World::RefreshActive(SceneObject& o) {
 void World::ActivateTree(SceneObject& o) {
     o.activeInHierarchy = true;
     RunActivationHooks(o);
-    auto kids = o.transform->Children();
-    for (Transform* child : kids) {
+    // Hooks may re-parent children: walk the list as it was, copied to the shared walk stack.
+    const size_t base = PushKids(o);
+    for (size_t i = base; i < walkKids.size(); ++i) {
         if (!o.activeInHierarchy || o.IsDestroyed()) break;
-        SceneObject& co = child->GetSceneObject();
+        SceneObject& co = walkKids[i]->GetSceneObject();
         if (!co.IsDestroyed() && co.activeSelf && !co.activeInHierarchy) ActivateTree(co);
     }
+    walkKids.resize(base);
+}
+
+size_t World::PushKids(const SceneObject& o) {
+    const size_t base = walkKids.size();
+    const auto& kids = o.transform->Children();
+    walkKids.insert(walkKids.end(), kids.begin(), kids.end());
+    return base;
 }
 
 void World::RunActivationHooks(SceneObject& o) {
@@ -100,11 +109,13 @@ void World::DeactivateTree(SceneObject& o) {
         auto* b = dynamic_cast<Behaviour*>(o.components[i].get());
         if (b != nullptr && b->enableHookRan) DisableBehaviour(*b);
     }
-    auto kids = o.transform->Children();
-    for (Transform* child : kids) {
-        SceneObject& co = child->GetSceneObject();
+    const size_t base = PushKids(o);
+    const size_t end = walkKids.size();
+    for (size_t i = base; i < end; ++i) {
+        SceneObject& co = walkKids[i]->GetSceneObject();
         if (co.activeInHierarchy) DeactivateTree(co);
     }
+    walkKids.resize(base);
 }
 
 void World::Awaken(Component& c) {
@@ -214,22 +225,24 @@ void World::DestroyObject(SceneObject& root) {
     if (root.IsDestroyed()) return;
     // Children first, each subtree whole, then the object: walked with a stack of our own, so that a deep
     // chain of objects cannot use up the call stack.
-    struct Visit {
-        SceneObject* object;
-        std::vector<Transform*> kids;
-        size_t next = 0;
-    };
-    std::vector<Visit> stack;
-    stack.push_back({&root, root.transform->Children()});
-    while (!stack.empty()) {
-        Visit& top = stack.back();
-        if (top.next < top.kids.size()) {
-            SceneObject& child = top.kids[top.next++]->GetSceneObject();
-            if (!child.IsDestroyed()) stack.push_back({&child, child.transform->Children()});
+    // The stacks are members kept between calls (a frame allocates nothing); a destroy hook may start a
+    // walk of its own on top, which ends before this one goes on.
+    const size_t base = destroyWalk.size();
+    const size_t rootKids = PushKids(root);
+    destroyWalk.push_back({&root, rootKids, walkKids.size(), rootKids});
+    while (destroyWalk.size() > base) {
+        DestroyVisit& top = destroyWalk.back();
+        if (top.next < top.end) {
+            SceneObject& child = walkKids[top.next++]->GetSceneObject();
+            if (!child.IsDestroyed()) {
+                const size_t first = PushKids(child);
+                destroyWalk.push_back({&child, first, walkKids.size(), first});
+            }
             continue;
         }
         SceneObject& o = *top.object;
-        stack.pop_back();
+        walkKids.resize(top.first);
+        destroyWalk.pop_back();
         DestroyOne(o);
     }
 }
@@ -249,9 +262,10 @@ void World::DestroyOne(SceneObject& o) {
 }
 
 void World::RunStarts() {
-    auto batch = std::move(pendingStarts);
+    // Swapped, not moved: both lists keep their room, so starting behaviours allocates nothing.
+    startBatch.swap(pendingStarts);
     pendingStarts.clear();
-    for (auto& ref : batch) {
+    for (auto& ref : startBatch) {
         Behaviour* b = ref.Get();
         if (b == nullptr) continue;
         b->startQueued = false;
@@ -260,6 +274,7 @@ void World::RunStarts() {
         b->started = true;
         b->Start();
     }
+    startBatch.clear();
 }
 
 void World::RunUpdates() {
@@ -293,7 +308,8 @@ void World::RunLateUpdates() {
 void World::ProcessDelayedDestroys(float gameTime) {
     lastGameTime = gameTime;
     if (delayed.empty()) return;
-    std::vector<Object*> due;
+    std::vector<Object*>& due = dueScratch;
+    due.clear();
     auto keep = std::remove_if(delayed.begin(), delayed.end(), [&](Delayed& d) {
         if (!d.target) return true;
         if (d.due > gameTime) return false;

@@ -89,6 +89,8 @@ private:
     void DestroyComponent(Component& c);
     void Unregister(Behaviour& b);
     void RefreshActive(SceneObject& o);
+    // Copies o's children onto walkKids; returns where they start.
+    size_t PushKids(const SceneObject& o);
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // null slots until the end of the frame
     std::vector<std::unique_ptr<SceneObject>> graveyard;
@@ -96,6 +98,16 @@ private:
     std::vector<Behaviour*> updateList;
     std::vector<Behaviour*> lateUpdateList;
     std::vector<Ref<Behaviour>> pendingStarts;
+    std::vector<Ref<Behaviour>> startBatch;
+    // Tree walks: the children of every object on the walk, as they were when it reached them.
+    std::vector<Transform*> walkKids;
+    struct DestroyVisit {
+        SceneObject* object;
+        size_t first, end;  // its children in walkKids
+        size_t next;
+    };
+    std::vector<DestroyVisit> destroyWalk;
+    std::vector<Object*> dueScratch;
     struct Delayed {
         Ref<Object> target;
         float due;

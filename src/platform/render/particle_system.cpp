@@ -8,14 +8,25 @@ namespace engine {
 
 TG_REGISTER_COMPONENT(ParticleSystem);
 
+namespace {
+// Every live system at and below `o`, switched off or not, depth-first; walked in place (the hooks only set
+// state), so a shot's flash allocates nothing.
+template <typename Fn>
+void VisitSystems(const SceneObject& o, Fn& fn) {
+    for (const auto& c : o.Components()) {
+        if (auto* p = SceneObject::As<ParticleSystem>(c.get()); p != nullptr && !c->IsDestroyed()) fn(*p);
+    }
+    for (Transform* child : o.GetTransform().Children()) VisitSystems(child->GetSceneObject(), fn);
+}
+}  // namespace
+
 template <typename Fn>
 void ParticleSystem::ForTree(bool withChildren, Fn fn) {
     if (!withChildren) {
         fn(*this);
         return;
     }
-    for (ParticleSystem* p : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true))
-        fn(*p);
+    VisitSystems(GetSceneObject(), fn);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -79,7 +79,8 @@ void RenderWorld::UpdateVisibility() {
 void RenderWorld::Deliver(const Change& change) {
     Renderer* r = change.renderer.Get();
     if (r == nullptr || !r->GetSceneObject().ActiveInHierarchy()) return;
-    std::vector<Behaviour*> targets;
+    // Hooks may add or remove components: walk a copy, kept between calls so that a frame allocates nothing.
+    targets.clear();
     r->GetSceneObject().GetComponents(targets);
     for (Behaviour* b : targets) {
         if (b->IsDestroyed() || !b->IsActiveAndEnabled()) continue;

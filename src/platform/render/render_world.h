@@ -58,6 +58,7 @@ private:
     std::vector<Camera*> cameras;
     std::vector<Frustum> frusta;  // kept between frames to spare the allocation
     std::vector<Change> changes;
+    std::vector<Behaviour*> targets;
     RenderSettings settings;
     QualitySettings quality;
     ScreenState screen;

@@ -1,6 +1,9 @@
 #include "platform/sdk/haptics.h"
 
+#include <algorithm>
 #include <numeric>
+
+#include <fmt/format.h>
 
 #include "platform/engine.h"
 #include "platform/storage/log.h"
@@ -18,7 +21,10 @@ const char* Haptics::PresetName(HapticPreset preset) {
 void Haptics::Play(HapticPreset preset) {
     if (!enabled || preset >= HapticPreset::Count) return;
     ++counts[static_cast<size_t>(preset)];
-    Log::Info(std::string("Haptics: ") + PresetName(preset));
+    // Put together on the stack: a tap happens in the middle of play, where a frame allocates nothing.
+    char line[40];
+    const auto end = fmt::format_to_n(line, sizeof line, "Haptics: {}", PresetName(preset));
+    Log::Info(std::string_view(line, std::min(end.size, sizeof line)));
 }
 
 void Haptics::Vibrate() {

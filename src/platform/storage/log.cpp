@@ -15,7 +15,10 @@ namespace {
 struct LogState {
     std::shared_ptr<spdlog::logger> stderrLogger;
     std::shared_ptr<spdlog::logger> fileLogger;
-    std::deque<LogEntry> ring;
+    // Recent lines in a ring of fixed room: once full, each line is copied over the oldest, whose strings
+    // keep their capacity, so a steady trickle of lines stops allocating.
+    std::vector<LogEntry> ring;
+    size_t oldest = 0;
     unsigned long long lines = 0;
     bool toStderr = true;
 };
@@ -49,8 +52,16 @@ void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogState& s = State();
-    s.ring.push_back({level, std::string(text), context != nullptr ? context->GetName() : std::string()});
-    if (s.ring.size() > kRingSize) s.ring.pop_front();
+    if (s.ring.size() < kRingSize) {
+        s.ring.push_back({level, std::string(text), context != nullptr ? context->GetName() : std::string()});
+    } else {
+        LogEntry& e = s.ring[s.oldest];
+        s.oldest = (s.oldest + 1) % kRingSize;
+        e.level = level;
+        e.text.assign(text);
+        if (context != nullptr) e.context.assign(context->GetName());
+        else e.context.clear();
+    }
     ++s.lines;
     if (s.toStderr) {
         if (!s.stderrLogger) s.stderrLogger = MakeStderr();
@@ -83,8 +94,11 @@ void Log::Flush() {
 }
 
 std::vector<LogEntry> Log::Recent() {
-    const auto& ring = State().ring;
-    return {ring.begin(), ring.end()};
+    const LogState& s = State();
+    std::vector<LogEntry> out;
+    out.reserve(s.ring.size());
+    for (size_t i = 0; i < s.ring.size(); ++i) out.push_back(s.ring[(s.oldest + i) % s.ring.size()]);
+    return out;
 }
 
 bool Log::Contains(std::string_view text, LogLevel level) { return Count(text, level) > 0; }
@@ -95,7 +109,10 @@ int Log::Count(std::string_view text, LogLevel level) {
     return n;
 }
 
-void Log::ClearRecent() { State().ring.clear(); }
+void Log::ClearRecent() {
+    State().ring.clear();
+    State().oldest = 0;
+}
 
 unsigned long long Log::LineCount() { return State().lines; }
 

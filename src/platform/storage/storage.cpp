@@ -174,7 +174,10 @@ void Storage::SaveNow() {
     if (filePath.empty() || memoryOnly) return;
     // Text the store cannot write as UTF-8 is written with replacement characters rather than throwing in
     // the frame loop.
-    snapshot = mirror.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!snapshotOut) snapshotOut = std::make_shared<nlohmann::detail::output_string_adapter<char>>(snapshot);
+    snapshot.clear();
+    nlohmann::detail::serializer<nlohmann::json> out(snapshotOut, ' ', nlohmann::json::error_handler_t::replace);
+    out.dump(mirror, false, false, 0);
     if (!writer) writer = std::make_unique<StoreWriter>(filePath);
     writer->Submit(snapshot);
 }

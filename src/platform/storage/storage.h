@@ -77,6 +77,9 @@ private:
     // a dump (a changed number allocates nothing).
     nlohmann::json mirror = nlohmann::json::object();
     std::string snapshot;  // buffer handed back and forth with the writer
+    // Writes into `snapshot` in place: made once, so that a dump reuses the buffer's room and allocates
+    // nothing once the buffers have grown to the file's size.
+    nlohmann::detail::output_adapter_t<char> snapshotOut;
     std::unique_ptr<StoreWriter> writer;
     bool dirty = false;
     bool lastWriteOk = true;

@@ -93,8 +93,9 @@ void EventSystem::RefreshLayoutIfChanged() {
     if (!(StampNow() == laidOut)) RefreshLayout();
 }
 
-std::vector<Canvas*> EventSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
+void EventSystem::SortCanvases() const {
+    std::vector<Canvas*>& out = sorted;
+    out.clear();
     for (Canvas* c : canvases) {
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         if (c->SortingCanvas() == c) out.push_back(c);
@@ -106,7 +107,6 @@ std::vector<Canvas*> EventSystem::SortedCanvases() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
         return a->order > b->order;  // made later, drawn later
     });
-    return out;
 }
 
 bool EventSystem::CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const {
@@ -156,7 +156,8 @@ Graphic* EventSystem::RaycastTree(Transform& t, const Canvas& root, const Cast& 
 }
 
 Graphic* EventSystem::Raycast(Vector2 screen) const {
-    for (Canvas* c : SortedCanvases()) {
+    SortCanvases();
+    for (Canvas* c : sorted) {
         Cast cast;
         if (!CastFor(*c, screen, cast)) continue;
         // Groups above a nested canvas still apply to it.
@@ -168,8 +169,17 @@ Graphic* EventSystem::Raycast(Vector2 screen) const {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    auto it = pointers.find(pointerId);
-    return it != pointers.end() && it->second.data.pointerCurrentRaycast;
+    for (const auto& [id, s] : pointers) {
+        if (id == pointerId) return static_cast<bool>(s.data.pointerCurrentRaycast);
+    }
+    return false;
+}
+
+EventSystem::PointerState* EventSystem::FindPointer(int id) {
+    for (auto& [pointerId, s] : pointers) {
+        if (pointerId == id) return &s;
+    }
+    return nullptr;
 }
 
 void EventSystem::SetSelected(SceneObject* object) {
@@ -202,7 +212,9 @@ static SceneObject* ObjectOf(Graphic* g) {
 }
 
 void EventSystem::PointerDown(int id, Vector2 position) {
-    PointerState& s = pointers[id];
+    PointerState* found = FindPointer(id);
+    if (found == nullptr) found = &pointers.emplace_back(id, PointerState{}).second;
+    PointerState& s = *found;
     s = PointerState{};
     PointerEventData& e = s.data;
     e.pointerId = id;
@@ -221,9 +233,9 @@ void EventSystem::PointerDown(int id, Vector2 position) {
 }
 
 void EventSystem::PointerMove(int id, Vector2 position) {
-    auto it = pointers.find(id);
-    if (it == pointers.end()) return;
-    PointerState& s = it->second;
+    PointerState* found = FindPointer(id);
+    if (found == nullptr) return;
+    PointerState& s = *found;
     PointerEventData& e = s.data;
     e.position = position;
     SceneObject* drag = e.pointerDrag.Get();
@@ -240,7 +252,7 @@ void EventSystem::PointerMove(int id, Vector2 position) {
 }
 
 void EventSystem::PointerUp(int id, Vector2 position) {
-    auto it = pointers.find(id);
+    auto it = std::find_if(pointers.begin(), pointers.end(), [id](const auto& p) { return p.first == id; });
     if (it == pointers.end()) return;
     // Taken out first: a handler may press again with the same id only through Input, next frame.
     PointerState s = std::move(it->second);

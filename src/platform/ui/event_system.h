@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/object/math.h"
@@ -73,7 +73,9 @@ private:
     };
     bool CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const;
     Graphic* RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const;
-    std::vector<Canvas*> SortedCanvases() const;
+    // Fills `sorted` (kept between casts so that a press allocates nothing).
+    void SortCanvases() const;
+    PointerState* FindPointer(int id);
     void PointerDown(int id, Vector2 position);
     void PointerMove(int id, Vector2 position);
     void PointerUp(int id, Vector2 position);
@@ -90,7 +92,9 @@ private:
     std::vector<LayoutGroup*> layoutGroups;
     std::vector<LayoutGroup*> liveGroups;  // kept between refreshes so a frame allocates nothing
     LayoutStamp laidOut;
-    std::map<int, PointerState> pointers;
+    mutable std::vector<Canvas*> sorted;
+    // Pointers down now, in press order; a handful at most, so a plain list is the fastest map.
+    std::vector<std::pair<int, PointerState>> pointers;
     Ref<SceneObject> selected;
     unsigned nextCanvasOrder = 0;
 };
