@@ -92,8 +92,9 @@ void Engine::Tick(float realSeconds) {
     tweens->Update(time->deltaTime, time->unscaledDeltaTime);
     world->RunLateUpdates();
     render->UpdateVisibility();
-    // What the visibility hooks switched may move UI; the front-end draws the layout as it stands now.
-    events->RefreshLayout();
+    // What the frame (the visibility hooks included) changed may move UI; the front-end draws the layout as
+    // it stands now.
+    events->RefreshLayoutIfChanged();
     scenes->ProcessOperations();
     world->ProcessDelayedDestroys(time->time);
     physics->EndFrame();

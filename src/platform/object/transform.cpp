@@ -9,11 +9,16 @@
 namespace engine {
 
 void Transform::MarkWorldDirty() {
+    if (laysOut) ++uiLayoutChanges;
+    MarkTreeDirty();
+}
+
+void Transform::MarkTreeDirty() {
     ++version;
     ++poseChanges;
     worldDirty = true;
     if (physics != nullptr) physics->TransformMoved(physicsProxies);
-    for (Transform* c : children) c->MarkWorldDirty();
+    for (Transform* c : children) c->MarkTreeDirty();
     OnTransformChanged();
 }
 
@@ -133,6 +138,8 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    // Layout groups place children in sibling order.
+    NotePoseChange();
 }
 
 Transform* Transform::Find(const std::string& childName) const {

@@ -84,16 +84,26 @@ public:
     unsigned WorldVersion() const { return version; }
     // Bumped whenever any transform's pose changes.
     static uint64_t PoseChanges() { return poseChanges; }
+    // Bumped whenever a UI rectangle's own values change (its pose or size set, or a sibling order changed),
+    // but not when only something above it moved: UI layout depends on local values alone, so it can skip
+    // frames in which only the world moved.
+    static uint64_t UiLayoutChanges() { return uiLayoutChanges; }
 
 protected:
     virtual void OnTransformChanged() {}
-    static void NotePoseChange() { ++poseChanges; }
+    static void NotePoseChange() {
+        ++poseChanges;
+        ++uiLayoutChanges;
+    }
+    // Set by UI rectangles: their own pose changes count as layout changes.
+    void CountsForLayout() { laysOut = true; }
 
 private:
     friend class World;
     friend class SceneObject;
     friend class PhysicsWorld;
     void MarkWorldDirty();
+    void MarkTreeDirty();
 
     Vector3 localPosition{0};
     Quaternion localRotation{1, 0, 0, 0};
@@ -103,7 +113,9 @@ private:
     mutable Matrix4 world{1};
     mutable bool worldDirty = true;
     unsigned version = 1;
+    bool laysOut = false;
     static inline uint64_t poseChanges = 0;
+    static inline uint64_t uiLayoutChanges = 0;
     // Set while colliders on this object are registered: a change tells the physics world which of them to
     // bring up to date, so a step never has to look at the transforms that stood still.
     TransformWatcher* physics = nullptr;

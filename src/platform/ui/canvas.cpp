@@ -22,11 +22,16 @@ Canvas::~Canvas() {
 }
 
 Canvas* Canvas::RootCanvas() {
+    const uint64_t activity = SceneObject::ActivityChanges(), components = SceneObject::LayerOrComponentChanges();
+    if (rootCache != nullptr && rootActivity == activity && rootComponents == components) return rootCache;
     Canvas* root = this;
     for (Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
         auto* c = t->GetSceneObject().GetComponent<Canvas>();
         if (c != nullptr && c->IsEnabled()) root = c;
     }
+    rootCache = root;
+    rootActivity = activity;
+    rootComponents = components;
     return root;
 }
 
@@ -50,7 +55,19 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
         return;
     }
     const auto* scaler = GetComponent<CanvasScaler>();
-    scaleFactor = scaler != nullptr ? scaler->ScaleFor(screenWidth, screenHeight) : 1.0f;
+    ScaleInputs inputs{screenWidth, screenHeight, scaler != nullptr};
+    if (scaler != nullptr) {
+        inputs.mode = scaler->uiScaleMode;
+        inputs.reference = scaler->referenceResolution;
+        inputs.match = scaler->matchWidthOrHeight;
+        inputs.constant = scaler->scaleFactor;
+    }
+    // The logarithms are the dear part of a fit, and the screen almost never changes.
+    if (!(inputs == scaledFor)) {
+        scaleCache = scaler != nullptr ? scaler->ScaleFor(screenWidth, screenHeight) : 1.0f;
+        scaledFor = inputs;
+    }
+    scaleFactor = scaleCache;
     const Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
     rt->SetAnchorMin(Vector2{0});
     rt->SetAnchorMax(Vector2{0});

@@ -16,6 +16,9 @@ class RectTransform;
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 TG_ENUM_NAMES(RenderMode, "ScreenSpaceOverlay", "WorldSpace")
 
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+TG_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
+
 class Canvas : public Behaviour {
 public:
     Canvas();
@@ -46,10 +49,22 @@ private:
     float scaleFactor = 1;
     EventSystem* home = nullptr;
     unsigned order = 0;  // creation order, to break sorting ties
+    // The root found last, good while no object was switched, re-parented or destroyed, no behaviour enabled
+    // or disabled and no component list changed since (every frame's casts and fits ask for it).
+    Canvas* rootCache = nullptr;
+    uint64_t rootActivity = 0, rootComponents = 0;
+    // The scale worked out last and what it was worked out from.
+    struct ScaleInputs {
+        int width = -1, height = -1;
+        bool scaler = false;
+        ScaleMode mode{};
+        Vector2 reference{0};
+        float match = 0, constant = 0;
+        bool operator==(const ScaleInputs&) const = default;
+    } scaledFor;
+    float scaleCache = 1;
 };
 
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-TG_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
 
 // How an overlay canvas scales with the screen: from a reference resolution, matching width, height or a
 // blend in between (geometric, so halfway between a 2x wider and a 2x taller screen is neutral).

@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -63,7 +64,41 @@ static int Depth(const Transform& t) {
 
 EventSystem::LayoutStamp EventSystem::StampNow() const {
     return {engine.ScreenWidth(), engine.ScreenHeight(), SceneObject::LayerOrComponentChanges(),
-            SceneObject::ActivityChanges(), Transform::PoseChanges()};
+            SceneObject::ActivityChanges(), Transform::UiLayoutChanges()};
+}
+
+namespace {
+void Put(std::vector<uint32_t>& out, float v) { out.push_back(std::bit_cast<uint32_t>(v)); }
+void Put(std::vector<uint32_t>& out, int v) { out.push_back(static_cast<uint32_t>(v)); }
+void Put(std::vector<uint32_t>& out, bool v) { out.push_back(v ? 1u : 0u); }
+}  // namespace
+
+void EventSystem::ReadSettings(std::vector<uint32_t>& out) const {
+    out.clear();
+    for (const Canvas* c : canvases) {
+        Put(out, static_cast<int>(c->renderMode));
+        const auto* scaler = c->GetSceneObject().GetComponent<CanvasScaler>();
+        Put(out, scaler != nullptr);
+        if (scaler == nullptr) continue;
+        Put(out, static_cast<int>(scaler->uiScaleMode));
+        Put(out, scaler->referenceResolution.x);
+        Put(out, scaler->referenceResolution.y);
+        Put(out, scaler->matchWidthOrHeight);
+        Put(out, scaler->scaleFactor);
+    }
+    for (const LayoutGroup* g : layoutGroups) {
+        Put(out, g->padding.left);
+        Put(out, g->padding.right);
+        Put(out, g->padding.top);
+        Put(out, g->padding.bottom);
+        Put(out, g->spacing);
+        Put(out, static_cast<int>(g->childAlignment));
+        Put(out, g->childControlWidth);
+        Put(out, g->childControlHeight);
+        Put(out, g->childForceExpandWidth);
+        Put(out, g->childForceExpandHeight);
+        Put(out, g->reverseArrangement);
+    }
 }
 
 void EventSystem::RefreshLayout() {
@@ -86,11 +121,17 @@ void EventSystem::RefreshLayout() {
     }
     for (LayoutGroup* g : liveGroups)
         g->Rebuild();
+    // Read after the work: what the layout itself moved is part of the state it leaves.
     laidOut = StampNow();
+    ReadSettings(laidOutSettings);
 }
 
 void EventSystem::RefreshLayoutIfChanged() {
-    if (!(StampNow() == laidOut)) RefreshLayout();
+    if (StampNow() == laidOut) {
+        ReadSettings(settingsNow);
+        if (settingsNow == laidOutSettings) return;
+    }
+    RefreshLayout();
 }
 
 void EventSystem::SortCanvases() const {

@@ -31,11 +31,12 @@ public:
 
     // Frame entry, after Input::BeginFrame: layout, then every pointer change of the frame in feed order.
     void Process();
-    // Fits overlay canvases to the screen and rebuilds layout groups (the frame driver runs it once a frame,
-    // after the visibility pass).
+    // Fits overlay canvases to the screen and rebuilds layout groups, whatever changed.
     void RefreshLayout();
-    // The same, but only when the screen size, a pose, an object's activity or a component list changed
-    // since the last refresh (the frame's start: what moved between frames).
+    // The same, but only when something the layout reads changed since the last refresh: the screen size, a
+    // UI rectangle's own values or sibling order, an object's activity or parent, a component list, or a
+    // setting of a canvas, canvas scaler or layout group. The frame runs it at its start (what changed
+    // between frames) and after the visibility pass (what the frame changed).
     void RefreshLayoutIfChanged();
 
     // The front-most active raycast-target graphic under a screen point, or nullptr. Canvases of higher
@@ -82,16 +83,20 @@ private:
 
     struct LayoutStamp {
         int width = -1, height = -1;
-        uint64_t components = 0, activity = 0, poses = 0;
+        uint64_t components = 0, activity = 0, rects = 0;
         bool operator==(const LayoutStamp&) const = default;
     };
     LayoutStamp StampNow() const;
+    // The settings of every canvas, canvas scaler and layout group, in list order, into `out`: they are
+    // plain fields that change without telling anyone, so they are compared as they are.
+    void ReadSettings(std::vector<uint32_t>& out) const;
 
     Engine& engine;
     std::vector<Canvas*> canvases;  // creation order
     std::vector<LayoutGroup*> layoutGroups;
     std::vector<LayoutGroup*> liveGroups;  // kept between refreshes so a frame allocates nothing
     LayoutStamp laidOut;
+    std::vector<uint32_t> laidOutSettings, settingsNow;
     mutable std::vector<Canvas*> sorted;
     // Pointers down now, in press order; a handful at most, so a plain list is the fastest map.
     std::vector<std::pair<int, PointerState>> pointers;

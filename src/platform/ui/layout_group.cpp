@@ -32,7 +32,8 @@ static void Place(RectTransform& kid, const UiRect& parentRect, Vector2 min, Vec
 void LayoutGroup::Rebuild() {
     auto* rt = SceneObject::As<RectTransform>(&GetTransform());
     if (rt == nullptr) return;
-    std::vector<RectTransform*> kids;
+    std::vector<RectTransform*>& kids = kidsRoom;
+    kids.clear();
     for (Transform* c : rt->Children()) {
         auto* k = SceneObject::As<RectTransform>(c);
         if (k != nullptr && !k->GetSceneObject().IsDestroyed() && k->GetSceneObject().ActiveSelf())
@@ -54,7 +55,8 @@ void LayoutGroup::PlaceAlong(std::vector<RectTransform*>& kids, const UiRect& in
     const float n = static_cast<float>(kids.size());
     const float innerLen = inner.Size()[a];
     const float share = std::max(0.0f, (innerLen - spacing * (n - 1)) / n);
-    std::vector<float> sizes, slots;
+    sizes.clear();
+    slots.clear();
     float total = spacing * (n - 1);
     for (RectTransform* k : kids) {
         const float size = control && expand ? share : k->Rect().Size()[a];

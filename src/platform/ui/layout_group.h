@@ -47,6 +47,9 @@ private:
     void PlaceAcross(RectTransform& kid, const UiRect& inner, float along, float alongSize);
     int axis = 0;  // 0 places in a row (x), 1 in a column (y)
     EventSystem* home = nullptr;
+    // Room for a rebuild's lists, kept so that laying out allocates nothing.
+    std::vector<RectTransform*> kidsRoom;
+    std::vector<float> sizes, slots;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -39,7 +39,7 @@ struct UiRect {
 
 class RectTransform : public Transform {
 public:
-    RectTransform() = default;
+    RectTransform() { CountsForLayout(); }
 
     Vector2 AnchorMin() const { return anchorMin; }
     Vector2 AnchorMax() const { return anchorMax; }

@@ -212,6 +212,44 @@ TEST_F(UiLayoutTest, VerticalLayoutRunsTopDownAndCanSizeChildren) {
     ExpectCorners(first, {0, 0}, {200, 150});
 }
 
+// Changes the row's spacing from inside a frame, the way a game script would.
+class SpacingScript : public Behaviour {
+public:
+    LayoutGroup* group = nullptr;
+    float spacing = 0;
+    void Update() override {
+        if (group != nullptr) group->spacing = spacing;
+    }
+};
+
+// The layout skips frames in which nothing it reads changed; what a frame changes (a plain setting written by
+// a script, a new sibling order, a child switched off) must still show when that frame ends.
+TEST_F(UiLayoutTest, ChangesMadeDuringAFrameAreLaidOutByItsEnd) {
+    RectTransform* root = MakeCanvas();
+    RectTransform* row = Make("row", root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {500, 100});
+    auto* group = row->GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    RectTransform* a = Make("a", row, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {50, 100});
+    RectTransform* b = Make("b", row, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {70, 100});
+    auto* script = root->GetSceneObject().AddComponent<SpacingScript>();
+    Frame();
+    ExpectCorners(b, {50, 0}, {120, 100});
+
+    script->group = group;
+    script->spacing = 30;
+    Frame();
+    ExpectCorners(b, {80, 0}, {150, 100});
+
+    b->SetAsFirstSibling();
+    Frame();
+    ExpectCorners(b, {0, 0}, {70, 100});
+    ExpectCorners(a, {100, 0}, {150, 100});
+
+    b->GetSceneObject().SetActive(false);
+    Frame();
+    ExpectCorners(a, {0, 0}, {50, 100});
+}
+
 TEST_F(UiLayoutTest, SliderClampsRoundsAndMovesItsFill) {
     RectTransform* root = MakeCanvas();
     RectTransform* track = Make("slider", root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1000, 40});
