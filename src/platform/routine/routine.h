@@ -69,10 +69,12 @@ private:
     Handle handle;
 };
 
-// Waits until the next frame's resume phase.
+// Waits until the next frame's resume phase. It leaves the promise as it is: the scheduler resumes with the
+// kind cleared (or still reading "a frame"), and a suspension that names no other wait is a frame wait. The
+// most common wait thus costs the routine nothing but the suspension itself.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().kind = RoutineWaitKind::NextFrame; }
+    void await_suspend(Routine::Handle) const noexcept {}
     void await_resume() const noexcept {}
 };
 

@@ -32,11 +32,11 @@ RoutineScheduler::RoutineScheduler(Engine& owner) : engine(owner) {
 RoutineScheduler::~RoutineScheduler() {
     // The world is gone already; nobody is told, the frames are only released.
     for (uint32_t i = 0; i < slotCount; ++i) {
-        Task& t = Slot(i);
-        if (t.id == 0) continue;
-        t.ended = true;
-        t.stepping = false;
-        ReleaseFrames(t);
+        Task& task = Slot(i);
+        if (Info(task).id == 0) continue;
+        task.ended = true;
+        task.stepping = false;
+        ReleaseFrames(task);
     }
 }
 
@@ -46,6 +46,9 @@ RoutineScheduler::Task* RoutineScheduler::NewTask() {
     if (freeSlots.empty()) {
         if (slotCount + kChunkSize > kSlotMask) return nullptr;
         chunks.push_back(std::make_unique<Task[]>(kChunkSize));
+        infoChunks.push_back(std::make_unique<TaskInfo[]>(kChunkSize));
+        for (uint32_t i = 0; i < kChunkSize; ++i)
+            chunks.back()[i].slot = slotCount + i;
         // Lowest slot on top: routines started together sit together and are visited walking forwards.
         for (uint32_t i = slotCount + kChunkSize; i-- > slotCount;)
             freeSlots.push_back(i);
@@ -53,36 +56,37 @@ RoutineScheduler::Task* RoutineScheduler::NewTask() {
     }
     const uint32_t slot = freeSlots.back();
     freeSlots.pop_back();
-    Task& t = Slot(slot);
-    t.id = (++nextRoutineSerial << kSlotBits) | slot;
-    t.wait = RoutineWaitKind::None;
-    t.stepping = t.ended = t.polled = t.targetEnded = t.asleep = t.timeUnknown = false;
-    t.waitFrame = -1;
-    t.activityStamp = kNeverChecked;
-    t.visitedPass = 0;
-    return &t;
+    Task& task = Slot(slot);
+    TaskInfo& info = Info(task);
+    info.id = (++nextRoutineSerial << kSlotBits) | slot;
+    info.visitedPass = 0;
+    task.wait = RoutineWaitKind::None;
+    task.stepping = task.ended = task.polled = task.targetEnded = task.asleep = task.timeUnknown = false;
+    task.waitFrame = -1;
+    task.activityStamp = kNeverChecked;
+    return &task;
 }
 
 // The slot goes back to the pool; every queue entry still naming it turns stale.
 void RoutineScheduler::Retire(Task& task) {
-    const auto slot = static_cast<uint32_t>(task.id & kSlotMask);
-    task.id = 0;
+    const auto slot = static_cast<uint32_t>(Info(task).id & kSlotMask);
+    Info(task).id = 0;
     ++task.ticket;
     task.top = {};
-    task.host.Reset();
-    task.hostKey = nullptr;
-    task.shared = nullptr;
-    task.stack.clear();  // capacities stay for the next routine in this slot
-    task.segments.clear();
-    task.waiters.clear();
+    Info(task).host.Reset();
+    Info(task).hostKey = nullptr;
+    Info(task).shared = nullptr;
+    Info(task).stack.clear();  // capacities stay for the next routine in this slot
+    Info(task).segments.clear();
+    Info(task).waiters.clear();
     freeSlots.push_back(slot);
 }
 
 RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) const {
     const uint64_t slot = id & kSlotMask;
     if (id == 0 || slot >= slotCount) return nullptr;
-    Task& t = Slot(static_cast<uint32_t>(slot));
-    return t.id == id ? &t : nullptr;
+    Task& task = Slot(static_cast<uint32_t>(slot));
+    return Info(task).id == id ? &task : nullptr;
 }
 
 void RoutineScheduler::CountHost(const Behaviour* host, int change) {
@@ -115,13 +119,13 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
         Log::Error("Routine not started: too many routines are running", &host);
         return {};
     }
-    task->host.Reset(&host);
-    task->hostKey = &host;
-    task->stack.push_back(routine.Release());
-    task->top = task->stack.back();
+    Info(*task).host.Reset(&host);
+    Info(*task).hostKey = &host;
+    Info(*task).stack.push_back(routine.Release());
+    task->top = Info(*task).stack.back();
     CountHost(&host, 1);
     ++running;
-    const RoutineHandle handle(task->id);
+    const RoutineHandle handle(Info(*task).id);
     Step(*task);
     return handle;
 }
@@ -137,7 +141,7 @@ void RoutineScheduler::StopAll(const Behaviour& host) {
     if (!HasRoutines(&host)) return;
     for (uint32_t i = 0; i < slotCount; ++i) {
         Task& task = Slot(i);
-        if (task.id == 0 || task.ended || task.hostKey != &host) continue;
+        if (Info(task).id == 0 || task.ended || Info(task).hostKey != &host) continue;
         End(task);
         ReleaseFrames(task);
     }
@@ -186,7 +190,7 @@ void RoutineScheduler::ResumeAll() {
             task.stepping = true;
             top.resume();
             const auto& promise = top.promise();
-            if (promise.kind <= RoutineWaitKind::NextFrame && !promise.failed && !top.done()) {
+            if (promise.kind <= RoutineWaitKind::NextFrame && !promise.failed && !top.done() && !task.ended) {
                 task.stepping = false;
                 task.waitFrame = frame;
                 list[kept++] = entry;
@@ -208,7 +212,7 @@ void RoutineScheduler::ResumeAll() {
     for (size_t k = 0; k < lateWakes.size(); ++k) {
         Task* task = Find(lateWakes[k]);
         if (task == nullptr || task->ended || !task->targetEnded) continue;
-        if (HostActive(task->host.Get())) {
+        if (HostActive(Info(*task).host.Get())) {
             Step(*task);
         } else {
             End(*task);
@@ -227,7 +231,7 @@ void RoutineScheduler::Visit(const Entry& entry, float dt, float realDt, int fra
     // stands, the last look still holds.
     const uint64_t activity = SceneObject::ActivityChanges();
     if (task.activityStamp != activity) {
-        if (!HostActive(task.host.Get())) {
+        if (!HostActive(Info(task).host.Get())) {
             // A switched-off host whose own behaviour was disabled gets no disable hook; end it here.
             End(task);
             ReleaseFrames(task);
@@ -235,7 +239,7 @@ void RoutineScheduler::Visit(const Entry& entry, float dt, float realDt, int fra
         }
         task.activityStamp = activity;
     }
-    if (task.wait == RoutineWaitKind::Routine) task.visitedPass = pass;
+    if (task.wait == RoutineWaitKind::Routine) Info(task).visitedPass = pass;
     // A frame or a time wait begun earlier in this same frame (from a first-frame hook or an update)
     // counts from the next frame on, so "next frame" never means "later in this one".
     if ((task.waitFrame == frame && IsFrameWait(task.wait)) || !WaitOver(task, dt, realDt)) {
@@ -257,12 +261,12 @@ bool RoutineScheduler::WaitOver(Task& task, float dt, float realDt) const {
         case RoutineWaitKind::GameSeconds:
         case RoutineWaitKind::RealSeconds:
             if (!task.polled) return true;  // woken from its queue: due
-            task.waited += task.wait == RoutineWaitKind::GameSeconds ? dt : realDt;
-            return task.waited + kWaitTolerance >= task.seconds;
+            Info(task).waited += task.wait == RoutineWaitKind::GameSeconds ? dt : realDt;
+            return Info(task).waited + kWaitTolerance >= Info(task).seconds;
         case RoutineWaitKind::Routine:
             return task.targetEnded;
         case RoutineWaitKind::Shared:
-            return task.shared == nullptr || !task.shared->attached;
+            return Info(task).shared == nullptr || !Info(task).shared->attached;
         default:
             return true;
     }
@@ -276,7 +280,7 @@ void RoutineScheduler::Park(Task& task) {
     if (IsTimedWait(task.wait)) {
         // A disabled host (or one whose hooks are held back while a scene loads) would get no disable hook
         // if its object were switched off: such a routine is looked at every frame, as before.
-        const Behaviour* host = task.host.Get();
+        const Behaviour* host = Info(task).host.Get();
         if (host != nullptr && host->IsEnabled() && !engine.GetWorld().IsDeferred()) {
             Sleep(task);
             return;
@@ -295,9 +299,9 @@ void RoutineScheduler::Sleep(Task& task) {
     task.asleep = true;
     ++sleeping;
     ++clock.live;
-    const Timer timer{0, task.id, &task, task.ticket};
+    const Timer timer{0, Info(task).id, &task, task.ticket};
     if (advancedFrame == engine.GetTime().frameCount) {
-        task.due = clock.now + task.seconds;
+        Info(task).due = clock.now + Info(task).seconds;
         PushTimer(clock, timer);
     } else {
         // Begun before this frame's resume phase: which clock reading it counts from is known only then.
@@ -307,7 +311,7 @@ void RoutineScheduler::Sleep(Task& task) {
 }
 
 void RoutineScheduler::PushTimer(Clock& clock, Timer timer) {
-    timer.due = timer.task->due;
+    timer.due = Info(*timer.task).due;
     clock.heap.push_back(timer);
     std::push_heap(clock.heap.begin(), clock.heap.end(), Later);
 }
@@ -320,14 +324,14 @@ void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
     size_t kept = 0;
     for (const Timer& t : pendingSleeps) {
         Task& task = *t.task;
-        if (task.id != t.id || task.ticket != t.ticket || !task.asleep) continue;  // stopped meanwhile
+        if (Info(task).id != t.id || task.ticket != t.ticket || !task.asleep) continue;  // stopped meanwhile
         if ((task.waitFrame == frame) != afterAdvance) {
             pendingSleeps[kept++] = t;
             continue;
         }
         Clock& clock = ClockOf(task);
         task.timeUnknown = false;
-        task.due = clock.now + task.seconds;
+        Info(task).due = clock.now + Info(task).seconds;
         PushTimer(clock, t);
     }
     pendingSleeps.resize(kept);
@@ -336,8 +340,8 @@ void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
 void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
     // Entries of stopped routines stay until they come up; a queue that is mostly those is swept.
     if (clock.heap.size() > 2 * static_cast<size_t>(clock.live) + 64) {
-        std::erase_if(clock.heap, [](const Timer& t) {
-            return t.task->id != t.id || t.task->ticket != t.ticket || !t.task->asleep;
+        std::erase_if(clock.heap, [this](const Timer& t) {
+            return Info(*t.task).id != t.id || t.task->ticket != t.ticket || !t.task->asleep;
         });
         std::make_heap(clock.heap.begin(), clock.heap.end(), Later);
     }
@@ -347,10 +351,10 @@ void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
         Timer t = clock.heap.back();
         clock.heap.pop_back();
         Task& task = *t.task;
-        if (task.id != t.id || task.ticket != t.ticket || !task.asleep) continue;
+        if (Info(task).id != t.id || task.ticket != t.ticket || !task.asleep) continue;
         if (task.waitFrame == frame) {
             // Begun in this frame's phase (a second phase in one frame): this frame's time does not count.
-            task.due += dt;
+            Info(task).due += dt;
             deferred.push_back(t);
             continue;
         }
@@ -368,9 +372,9 @@ void RoutineScheduler::MergeInto(std::vector<Entry>& list, std::vector<Entry>& e
     // Stale entries go first: their slots may hold later routines by now, whose ids would mislead the merge.
     const auto stale = [](const Entry& e) { return e.task->ticket != e.ticket; };
     std::erase_if(extra, stale);
-    const auto byStart = [](const Entry& a, const Entry& b) { return a.task->id < b.task->id; };
+    const auto byStart = [this](const Entry& a, const Entry& b) { return Info(*a.task).id < Info(*b.task).id; };
     std::sort(extra.begin(), extra.end(), byStart);
-    if (!extra.empty() && !list.empty() && list.back().task->id > extra.front().task->id) {
+    if (!extra.empty() && !list.empty() && Info(*list.back().task).id > Info(*extra.front().task).id) {
         std::erase_if(list, stale);
         mergeScratch.clear();
         std::merge(list.begin(), list.end(), extra.begin(), extra.end(), std::back_inserter(mergeScratch),
@@ -386,13 +390,13 @@ void RoutineScheduler::PollSleepersOf(const Behaviour& host) {
     if (!HasRoutines(&host)) return;
     for (uint32_t i = 0; i < slotCount; ++i) {
         Task& task = Slot(i);
-        if (task.id == 0 || task.ended || !task.asleep || task.hostKey != &host) continue;
+        if (Info(task).id == 0 || task.ended || !task.asleep || Info(task).hostKey != &host) continue;
         Clock& clock = ClockOf(task);
         task.asleep = false;
         --sleeping;
         --clock.live;
         // The time it has slept so far, as the per-frame count would have summed it.
-        task.waited = task.timeUnknown ? 0.0 : clock.now - (task.due - task.seconds);
+        Info(task).waited = task.timeUnknown ? 0.0 : clock.now - (Info(task).due - Info(task).seconds);
         task.timeUnknown = false;
         task.polled = true;
         ++task.ticket;
@@ -407,7 +411,7 @@ void RoutineScheduler::Step(Task& task) {
     bool goOn = true;
     const bool wasShared = task.wait == RoutineWaitKind::Shared;
     task.wait = RoutineWaitKind::None;
-    if (wasShared) goOn = Attach(task, *task.shared);
+    if (wasShared) goOn = Attach(task, *Info(task).shared);
     while (goOn && !task.ended && task.top)
         goOn = Advance(task, task.top);
     FinishStep(task);
@@ -434,19 +438,19 @@ bool RoutineScheduler::AfterResume(Task& task, Routine::Handle top) {
         return false;
     }
     if (top.done()) {
-        task.stack.pop_back();
-        task.top = task.stack.empty() ? Routine::Handle{} : task.stack.back();
+        Info(task).stack.pop_back();
+        task.top = Info(task).stack.empty() ? Routine::Handle{} : Info(task).stack.back();
         top.destroy();
-        if (!task.segments.empty() && task.segments.back().base == task.stack.size()) {
-            task.segments.back().state->finished = true;
-            task.segments.back().state->attached = false;
-            task.segments.pop_back();
+        if (!Info(task).segments.empty() && Info(task).segments.back().base == Info(task).stack.size()) {
+            Info(task).segments.back().state->finished = true;
+            Info(task).segments.back().state->attached = false;
+            Info(task).segments.pop_back();
         }
         return true;
     }
     switch (promise.kind) {
         case RoutineWaitKind::Nested:
-            task.stack.push_back(promise.child);
+            Info(task).stack.push_back(promise.child);
             task.top = promise.child;
             promise.child = {};
             return true;
@@ -455,16 +459,16 @@ bool RoutineScheduler::AfterResume(Task& task, Routine::Handle top) {
         case RoutineWaitKind::Routine: {
             Task* other = Find(promise.target);
             if (other == nullptr || other->ended) return true;
-            other->waiters.push_back(task.id);
+            Info(*other).waiters.push_back(Info(task).id);
             break;
         }
         default:
             break;
     }
     task.wait = promise.kind == RoutineWaitKind::None ? RoutineWaitKind::NextFrame : promise.kind;
-    task.seconds = promise.seconds;
-    task.target = promise.target;
-    task.waited = 0;
+    Info(task).seconds = promise.seconds;
+    Info(task).target = promise.target;
+    Info(task).waited = 0;
     task.waitFrame = engine.GetTime().frameCount;
     task.targetEnded = false;
     Park(task);
@@ -475,15 +479,15 @@ bool RoutineScheduler::Attach(Task& task, SharedRoutineState& state) {
     if (state.finished) return true;
     if (state.attached) {
         task.wait = RoutineWaitKind::Shared;
-        task.shared = &state;
+        Info(task).shared = &state;
         Park(task);
         return false;
     }
     state.attached = true;
-    task.segments.push_back({task.stack.size(), state.shared_from_this()});
-    task.stack.insert(task.stack.end(), state.frames.begin(), state.frames.end());
+    Info(task).segments.push_back({Info(task).stack.size(), state.shared_from_this()});
+    Info(task).stack.insert(Info(task).stack.end(), state.frames.begin(), state.frames.end());
     state.frames.clear();
-    if (!task.stack.empty()) task.top = task.stack.back();
+    if (!Info(task).stack.empty()) task.top = Info(task).stack.back();
     return true;
 }
 
@@ -497,14 +501,14 @@ void RoutineScheduler::End(Task& task) {
         --sleeping;
         --ClockOf(task).live;
     }
-    CountHost(task.hostKey, -1);
-    for (uint64_t id : task.waiters) {
+    CountHost(Info(task).hostKey, -1);
+    for (uint64_t id : Info(task).waiters) {
         Task* w = Find(id);
-        if (w == nullptr || w->ended || w->wait != RoutineWaitKind::Routine || w->target != task.id) continue;
+        if (w == nullptr || w->ended || w->wait != RoutineWaitKind::Routine || Info(*w).target != Info(task).id) continue;
         w->targetEnded = true;
-        if (resuming && w->visitedPass == pass) lateWakes.push_back(w->id);
+        if (resuming && Info(*w).visitedPass == pass) lateWakes.push_back(Info(*w).id);
     }
-    task.waiters.clear();
+    Info(task).waiters.clear();
 }
 
 // A shared routine's frames go back to it, keeping their place; every other frame is destroyed, innermost
@@ -512,22 +516,22 @@ void RoutineScheduler::End(Task& task) {
 // is free once its frames are gone.
 void RoutineScheduler::ReleaseFrames(Task& task) {
     if (task.stepping) return;
-    while (!task.stack.empty()) {
-        if (!task.segments.empty()) {
-            Segment seg = std::move(task.segments.back());
-            task.segments.pop_back();
-            seg.state->frames.assign(task.stack.begin() + static_cast<std::ptrdiff_t>(seg.base),
-                                     task.stack.end());
-            task.stack.resize(seg.base);
+    while (!Info(task).stack.empty()) {
+        if (!Info(task).segments.empty()) {
+            Segment seg = std::move(Info(task).segments.back());
+            Info(task).segments.pop_back();
+            seg.state->frames.assign(Info(task).stack.begin() + static_cast<std::ptrdiff_t>(seg.base),
+                                     Info(task).stack.end());
+            Info(task).stack.resize(seg.base);
             seg.state->attached = false;
             continue;
         }
-        Routine::Handle h = task.stack.back();
-        task.stack.pop_back();
+        Routine::Handle h = Info(task).stack.back();
+        Info(task).stack.pop_back();
         h.destroy();
     }
     task.top = {};
-    if (task.ended && task.id != 0) Retire(task);
+    if (task.ended && Info(task).id != 0) Retire(task);
 }
 
 void RoutineScheduler::OnHostDisabled(Behaviour& host) {

@@ -44,26 +44,28 @@ private:
         size_t base;  // index in the stack of the shared routine's outermost frame
         std::shared_ptr<SharedRoutineState> state;
     };
-    // One routine; lives in a pooled slot that is reused once it has ended.
+    // One routine, in a pooled slot that is reused once it has ended: what the resume phase reads on every
+    // visit, packed so that two routines share a cache line; the rest is in its TaskInfo.
     struct Task {
-        // Read on every visit.
-        Routine::Handle top;  // innermost frame, the only one ever resumed
-        uint64_t id = 0;      // 0 while the slot is free; grows with the start order
-        uint32_t ticket = 0;  // bumped at every new wait: queue entries holding another one are stale
+        Routine::Handle top;              // innermost frame, the only one ever resumed
+        uint64_t activityStamp = 0;       // SceneObject::ActivityChanges() when the host was last seen active
+        uint32_t ticket = 0;              // bumped at every new wait: queue entries holding another are stale
+        int32_t waitFrame = -1;           // frame in which the current wait began
+        uint32_t slot = 0;
         RoutineWaitKind wait = RoutineWaitKind::None;
-        bool stepping = false;
-        bool ended = false;
-        bool polled = false;  // a timed wait checked at every visit instead of sleeping in the queue
-        bool targetEnded = false;
-        bool asleep = false;       // in a clock's queue (or about to be)
-        bool timeUnknown = false;  // sleeping, but the frame its wait counts from has not been resumed yet
-        int waitFrame = -1;        // frame in which the current wait began
-        uint64_t activityStamp = 0;  // SceneObject::ActivityChanges() when the host was last seen active
+        bool stepping = false;  // a whole byte: set and cleared around every resume
+        bool ended : 1 = false;
+        bool polled : 1 = false;       // a timed wait checked at every visit instead of sleeping in the queue
+        bool targetEnded : 1 = false;
+        bool asleep : 1 = false;       // in a clock's queue (or about to be)
+        bool timeUnknown : 1 = false;  // asleep, but the frame its wait counts from has not been resumed yet
+    };
+    struct TaskInfo {
+        uint64_t id = 0;  // 0 while the slot is free; grows with the start order
         uint64_t visitedPass = 0;
-        // Read when something happens.
         float seconds = 0;
         double waited = 0;  // polled timed waits
-        double due = 0;     // sleeping: clock reading at which the wait is over
+        double due = 0;     // asleep: clock reading at which the wait is over
         uint64_t target = 0;
         SharedRoutineState* shared = nullptr;
         const Behaviour* hostKey = nullptr;
@@ -95,6 +97,7 @@ private:
 
     Task* Find(uint64_t id) const;
     Task& Slot(uint32_t slot) const { return chunks[slot / kChunkSize][slot % kChunkSize]; }
+    TaskInfo& Info(const Task& task) const { return infoChunks[task.slot / kChunkSize][task.slot % kChunkSize]; }
     Task* NewTask();
     void Retire(Task& task);
     void Visit(const Entry& entry, float dt, float realDt, int frame);
@@ -132,6 +135,7 @@ private:
 
     Engine& engine;
     std::vector<std::unique_ptr<Task[]>> chunks;
+    std::vector<std::unique_ptr<TaskInfo[]>> infoChunks;
     std::vector<uint32_t> freeSlots;
     uint32_t slotCount = 0;
     // Routines visited in the coming resume phase, in start order; `late` collects those filed out of

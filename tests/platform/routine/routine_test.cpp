@@ -220,6 +220,24 @@ TEST_F(RoutineTest, ARoutineMayStopItselfOrSwitchItsHostOff) {
     EXPECT_FALSE(other.IsRunning());
 }
 
+TEST_F(RoutineTest, ARoutineThatStopsItselfAndWaitsAFrameStillReleasesItsFrame) {
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    RoutineHandle self;
+    auto stopper = [&](std::shared_ptr<int> keep) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++*keep;
+            if (*keep == 2) self.Stop();
+        }
+    };
+    self = StartRoutine(*host, stopper(std::move(alive)));
+    Frames(2);
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(game->Routines().RunningCount(), 0);
+}
+
 TEST_F(RoutineTest, SwitchingTheObjectOffOrDestroyingItEndsItsRoutinesForGood) {
     auto forever = [this](std::string name) -> Routine {
         for (;;) {
