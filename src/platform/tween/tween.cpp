@@ -10,7 +10,7 @@ namespace engine {
 using namespace tween_detail;
 
 namespace {
-void ApplyNothing(TweenNode&, TweenCold&, float) {}
+void ApplyNothing(TweenNode&, float) {}
 }  // namespace
 
 // ----- handles -----

@@ -254,7 +254,7 @@ Tween Tween::From(const V& value) const {
     if (!CheckFrom(ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0), n, c)) return *this;
     ValueTraits<V>::Store(value, n->values);
     n->flags |= kFromSet;
-    if (n->life == nullptr || n->life->target != nullptr) n->apply(*n, *c, 0.0f);
+    if (n->life == nullptr || n->life->target != nullptr) n->apply(*n, 0.0f);
     return *this;
 }
 

@@ -170,7 +170,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
                 continue;  // killed by its start callback
             }
             if (n.flags & kBackward) f = 1.0f - f;
-            n.apply(n, Cold(e.index), n.loopBase + EvaluateEase(n.ease, f));
+            n.apply(n, n.loopBase + EvaluateEase(n.ease, f));
             if (n.flags & kHasOnUpdate) Fire(e.index, e.generation, &TweenCold::onUpdate);
         } else {
             StepSlow(e.index, dt);
@@ -229,7 +229,7 @@ void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
     if (n.flags & kSequence) {
         GotoChildren(index, eased * n.duration, forward && !backward);
     } else if (n.apply != nullptr && !TargetLost(index)) {
-        n.apply(n, Cold(index), n.loopBase + eased);
+        n.apply(n, n.loopBase + eased);
     }
 }
 
@@ -320,7 +320,7 @@ void TweenManager::Rewind(int32_t index) {
         } else if (n.flags & kBlendable) {
             n.lastT = 0;  // what a blendable tween added stays added
         } else if (!TargetLost(index) && n.apply != nullptr) {
-            n.apply(n, Cold(index), 0.0f);
+            n.apply(n, 0.0f);
         }
     }
     n.loopIndex = 0;

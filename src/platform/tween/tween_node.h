@@ -29,7 +29,8 @@ struct TweenNode;
 struct TweenCold;
 
 // Writes the value of the tween at `t` (eased fraction, plus the loop number for incremental loops).
-using ApplyFn = void (*)(TweenNode& node, TweenCold& cold, float t);
+// The node alone: the update calls it for every running tween and reads nothing else on the way.
+using ApplyFn = void (*)(TweenNode& node, float t);
 // Reads start values (from the getter unless a "from" value was set) and works out the change.
 using StartupFn = void (*)(TweenNode& node, TweenCold& cold);
 
@@ -176,13 +177,13 @@ inline V ValueAt(const TweenNode& n, float t) {
 }
 
 template <typename V, typename Setter>
-void ApplyValue(TweenNode& n, TweenCold&, float t) {
+void ApplyValue(TweenNode& n, float t) {
     n.setter.Get<Setter>()(ValueAt<V>(n, t));
 }
 
 // Blendable tweens hand the setter the change since the last write, so several can add up on one target.
 template <typename V, typename Setter>
-void ApplyBlend(TweenNode& n, TweenCold&, float t) {
+void ApplyBlend(TweenNode& n, float t) {
     V change = ValueTraits<V>::Load(n.values + 4);
     n.setter.Get<Setter>()(change * (t - n.lastT));
     n.lastT = t;

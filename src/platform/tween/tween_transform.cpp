@@ -41,14 +41,22 @@ std::vector<Vector3> ShakeOffsets(float duration, const Vector3& strength, int v
     return std::move(out);
 }
 
-template <typename Setter>
-void ApplyShake(TweenNode& n, TweenCold& c, float t) {
-    const std::vector<Vector3>& points = c.shakeOffsets;
+// The shake's setter: the transform and the offsets it shakes through (kept in the tween's cold part, which
+// outlives the setter).
+struct ShakeWriter {
+    Transform* transform;
+    const std::vector<Vector3>* points;
+    void operator()(const Vector3& scale) const { transform->SetLocalScale(scale); }
+};
+
+void ApplyShake(TweenNode& n, float t) {
+    ShakeWriter& write = n.setter.Get<ShakeWriter>();
+    const std::vector<Vector3>& points = *write.points;
     const int segments = static_cast<int>(points.size()) - 1;
     const float u = glm::clamp(t - n.loopBase, 0.0f, 1.0f) * static_cast<float>(segments);
     const int i = std::min(static_cast<int>(u), segments - 1);
     const Vector3 offset = math::LerpUnclamped(points[i], points[i + 1], u - static_cast<float>(i));
-    n.setter.Get<Setter>()(ValueTraits<Vector3>::Load(n.values) + offset);
+    write(ValueTraits<Vector3>::Load(n.values) + offset);
 }
 
 }  // namespace
@@ -114,9 +122,8 @@ Tween Tween::BlendableRotateBy(Transform& t, const Vector3& byEuler, float durat
 Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, int vibrato, float randomness,
                         bool fadeOut) {
     Transform* tr = &t;
-    auto write = [tr](const Vector3& s) { tr->SetLocalScale(s); };
     Tween tween = To(
-                      tr, [tr] { return tr->LocalScale(); }, write, Vector3{0}, duration)
+                      tr, [tr] { return tr->LocalScale(); }, ShakeWriter{tr, nullptr}, Vector3{0}, duration)
                       .SetEase(Ease::Linear);
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
@@ -124,7 +131,8 @@ Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, i
         c.shakeOffsets =
             ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
         c.valueKind = 0;
-        m->Node(i).apply = &ApplyShake<decltype(write)>;
+        m->Node(i).setter.Get<ShakeWriter>().points = &c.shakeOffsets;
+        m->Node(i).apply = &ApplyShake;
     }
     return tween;
 }
