@@ -245,6 +245,19 @@ struct BareGrid {
                 }
         return n;
     }
+    // Calls fn(j) for every box j overlapping box i.
+    template <typename Fn>
+    void VisitPartners(int i, Fn&& fn) {
+        const Box& a = boxes[static_cast<size_t>(i)];
+        ++query;
+        for (int z = a.cz0; z <= a.cz1; ++z)
+            for (int x = a.cx0; x <= a.cx1; ++x)
+                for (int j : cells[static_cast<size_t>(z * cellsPerSide + x)]) {
+                    if (j == i || stamp[static_cast<size_t>(j)] == query) continue;
+                    stamp[static_cast<size_t>(j)] = query;
+                    if (Overlap(a, boxes[static_cast<size_t>(j)])) fn(j);
+                }
+    }
     bool Raycast(const Ray& r, float maxDistance, float& best) const;
 };
 
@@ -307,6 +320,58 @@ void BM_PairStep_GridMoving(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.counters["moving_pairs"] = static_cast<double>(found);
+}
+
+// The moving-grid loop doing the whole job of a trigger step: it also keeps the set of overlapping pairs
+// from step to step and tells which began and which ended, as a world must to raise enter, stay and exit.
+// Its pair count matches BM_PairStep/ours.
+void BM_PairStep_GridMovingPairs(benchmark::State& state) {
+    Scene s = MakeScene(static_cast<int>(state.range(0)));
+    BareGrid g(s);
+    const auto moving = [&](uint32_t i) { return static_cast<int>(i) < s.moving; };
+    const auto key = [](uint32_t a, uint32_t b) { return uint64_t{std::min(a, b)} << 32 | std::max(a, b); };
+    std::vector<uint64_t> pairs, found, kept;
+    // Every pair of the first step, from scratch.
+    for (uint32_t i = 0; i < g.boxes.size(); ++i)
+        g.VisitPartners(static_cast<int>(i), [&](int j) {
+            if (static_cast<uint32_t>(j) > i) pairs.push_back(key(i, static_cast<uint32_t>(j)));
+        });
+    std::sort(pairs.begin(), pairs.end());
+    size_t changes = 0;
+    for (auto _ : state) {
+        Advance(s);
+        for (int i = 0; i < s.moving; ++i)
+            g.Place(i, s.positions[static_cast<size_t>(i)], false);
+        // The pairs of the moving boxes now, each once.
+        found.clear();
+        for (int i = 0; i < s.moving; ++i)
+            g.VisitPartners(i, [&](int j) {
+                if (!moving(static_cast<uint32_t>(j)) || j > i)
+                    found.push_back(key(static_cast<uint32_t>(i), static_cast<uint32_t>(j)));
+            });
+        std::sort(found.begin(), found.end());
+        // Pairs of standing boxes stay; those of moving ones are compared with what was found: the
+        // differences are the enters and exits.
+        kept.clear();
+        changes = 0;
+        size_t f = 0;
+        for (uint64_t p : pairs) {
+            if (!moving(static_cast<uint32_t>(p >> 32)) && !moving(static_cast<uint32_t>(p))) {
+                kept.push_back(p);
+                continue;
+            }
+            while (f < found.size() && found[f] < p) ++changes, ++f;  // entered
+            if (f < found.size() && found[f] == p) ++f;
+            else ++changes;  // ended
+        }
+        changes += found.size() - f;
+        const size_t standing = kept.size();
+        kept.insert(kept.end(), found.begin(), found.end());
+        std::inplace_merge(kept.begin(), kept.begin() + static_cast<ptrdiff_t>(standing), kept.end());
+        pairs.swap(kept);
+        benchmark::DoNotOptimize(changes);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
 }
 
 void BM_Raycast_Grid(benchmark::State& state) {
@@ -425,6 +490,7 @@ BENCHMARK(BM_PairStep_OursTenWorlds)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PairStep_Grid)->Name("BM_PairStep/grid")->Apply(Sizes);
 BENCHMARK(BM_PairStep_GridMoving)->Name("BM_PairStep/grid_moving")->Apply(Sizes);
+BENCHMARK(BM_PairStep_GridMovingPairs)->Name("BM_PairStep/grid_moving_pairs")->Apply(Sizes);
 BENCHMARK(BM_Raycast_Ours)->Name("BM_Raycast/ours")->Apply(Sizes);
 BENCHMARK(BM_Raycast_Grid)->Name("BM_Raycast/grid")->Apply(Sizes);
 #ifdef TG_HAVE_BULLET
