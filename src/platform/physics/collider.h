@@ -59,6 +59,8 @@ private:
     // active: while they stand, an event needs neither look again.
     uint64_t receiversStamp = ~uint64_t{0};
     uint64_t activeStamp = ~uint64_t{0};
+    // The usual case, one receiver, kept here: an event then reads no list.
+    Behaviour* soleReceiver = nullptr;
 };
 
 class BoxCollider : public Collider {

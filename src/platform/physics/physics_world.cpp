@@ -68,10 +68,12 @@ void PhysicsWorld::Add(Collider& c) {
         proxies.emplace_back();
         hot.emplace_back();
         state.emplace_back();
+        colliderOf.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
     p.collider = &c;
+    colliderOf[index] = &c;
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
@@ -125,11 +127,12 @@ void PhysicsWorld::Forget(Collider& c) {
     if (c.proxy >= 0) {
         Detach(c, static_cast<uint32_t>(c.proxy));
         proxies[leavingList.back()].collider = nullptr;
+        colliderOf[leavingList.back()] = nullptr;
         --c.leavingProxies;
     }
     if (c.leavingProxies > 0) {
         for (uint32_t index : leavingList) {
-            if (proxies[index].collider == &c) proxies[index].collider = nullptr;
+            if (proxies[index].collider == &c) proxies[index].collider = colliderOf[index] = nullptr;
         }
         c.leavingProxies = 0;
     }
@@ -143,6 +146,7 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     proxies[index] = Proxy{};
     hot[index] = Hot{};
     state[index] = State{};
+    colliderOf[index] = nullptr;
     freeProxies.push_back(index);
 }
 
@@ -307,8 +311,8 @@ void PhysicsWorld::UpdatePairs() {
         if (!ends && (a.moved || b.moved)) ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
         // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
         if (a.hasReceivers || b.hasReceivers) {
-            Collider* ca = proxies[pair.a].collider;
-            Collider* cb = proxies[pair.b].collider;
+            Collider* ca = colliderOf[pair.a];
+            Collider* cb = colliderOf[pair.b];
             if (ca != nullptr && cb != nullptr)
                 events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb});
         }
@@ -332,7 +336,7 @@ void PhysicsWorld::UpdatePairs() {
     for (const Pair& pair : scratchPairs) {
         if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
             events.push_back(
-                {EventKind::Enter, pair.order, proxies[pair.a].collider, proxies[pair.b].collider});
+                {EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
     }
     const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
     std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),
@@ -454,6 +458,7 @@ bool PhysicsWorld::RefreshReceivers(Collider& self) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) self.receivers.push_back(b);
     }
     self.receiversVersion = o.ComponentsVersion();
+    self.soleReceiver = self.receivers.size() == 1 ? self.receivers.front() : nullptr;
     return !self.receivers.empty();
 }
 
@@ -466,10 +471,14 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     }
     if (self.receivers.empty()) return;
     SceneObject& o = self.GetSceneObject();
+    // Destroying bumps the activity counter too: a stamp taken while no receiver was destroyed vouches for
+    // all of them until the counter moves.
     const auto stillActive = [&] {
         const uint64_t activity = SceneObject::ActivityChanges();
         if (self.activeStamp == activity) return true;
         if (!o.ActiveInHierarchy()) return false;
+        for (const Behaviour* b : self.receivers)
+            if (b->IsDestroyed()) return true;
         self.activeStamp = activity;
         return true;
     };
@@ -477,8 +486,9 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     // Handlers may add components (they wait for the next event) or destroy them (skipped from then on).
     const size_t n = self.receivers.size();
     for (size_t i = 0; i < n && i < self.receivers.size(); ++i) {
-        Behaviour* b = self.receivers[i];
-        if (!b->IsEnabled() || b->IsDestroyed()) continue;
+        Behaviour* b = n == 1 && self.soleReceiver != nullptr ? self.soleReceiver : self.receivers[i];
+        if (!b->IsEnabled()) continue;
+        if (self.activeStamp != SceneObject::ActivityChanges() && b->IsDestroyed()) continue;
         switch (kind) {
             case EventKind::Enter:
                 b->OnTriggerEnter(other);

@@ -170,6 +170,8 @@ private:
     std::vector<Proxy> proxies;
     std::vector<Hot> hot;      // parallel to proxies
     std::vector<State> state;  // parallel to proxies
+    // Parallel to proxies as well: what an event names, read for every pair that raises one.
+    std::vector<Collider*> colliderOf;
     std::vector<uint32_t> freeProxies;
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> staleList;
