@@ -372,6 +372,9 @@ void RoutineScheduler::MergeInto(std::vector<Entry>& list, std::vector<Entry>& e
     // Stale entries go first: their slots may hold later routines by now, whose ids would mislead the merge.
     const auto stale = [](const Entry& e) { return e.task->ticket != e.ticket; };
     std::erase_if(extra, stale);
+    // The order is told by the last live entry: a stale one at the end may name a free or reused slot.
+    while (!list.empty() && stale(list.back()))
+        list.pop_back();
     const auto byStart = [this](const Entry& a, const Entry& b) { return Info(*a.task).id < Info(*b.task).id; };
     std::sort(extra.begin(), extra.end(), byStart);
     if (!extra.empty() && !list.empty() && Info(*list.back().task).id > Info(*extra.front().task).id) {
@@ -460,6 +463,8 @@ bool RoutineScheduler::AfterResume(Task& task, Routine::Handle top) {
             Task* other = Find(promise.target);
             if (other == nullptr || other->ended) return true;
             Info(*other).waiters.push_back(Info(task).id);
+            // Passed in this phase already: should the target end later in it, this one goes on in it too.
+            if (&task == passTask) Info(task).visitedPass = pass;
             break;
         }
         default:

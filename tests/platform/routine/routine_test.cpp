@@ -400,6 +400,40 @@ TEST_F(RoutineTest, SleepersWakeInStartOrderAmongRoutinesWaitingFrames) {
     EXPECT_EQ(game->Routines().SleepingCount(), 0);
 }
 
+TEST_F(RoutineTest, ARoutineWokenLateKeepsItsStartOrderAfterStoppingTheLastOne) {
+    // `waiter` goes on after `target` ended later in the same phase and stops `last`, the last routine of
+    // the frame's list; from the next frame on it must still come before `ticker`, started after it.
+    RoutineHandle target, last;
+    auto waiter = [&]() -> Routine {
+        co_await NextFrame();
+        co_await target;
+        last.Stop();
+        for (;;) {
+            co_await NextFrame();
+            Mark("waiter");
+        }
+    };
+    auto ticker = [this]() -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            Mark("ticker");
+        }
+    };
+    auto ender = []() -> Routine { co_await NextFrame(); };
+    auto forever = []() -> Routine {
+        for (;;)
+            co_await NextFrame();
+    };
+    StartRoutine(*host, waiter());
+    StartRoutine(*host, ticker());
+    target = StartRoutine(*host, ender());
+    last = StartRoutine(*host, forever());
+    Frame();
+    EXPECT_FALSE(last.IsRunning());
+    Frames(2);
+    EXPECT_EQ(marks, (Marks{"ticker@1", "waiter@2", "ticker@2", "waiter@3", "ticker@3"}));
+}
+
 TEST_F(RoutineTest, AStoppedSleeperLeavesNothingThatWakesALaterRoutine) {
     // The stopped routine's slot is taken by the next one; its old wake time must not wake the new one.
     auto sleeper = [this](std::string name, float seconds) -> Routine {
