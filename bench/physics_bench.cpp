@@ -360,9 +360,12 @@ void BM_PairStep_GridMovingPairs(benchmark::State& state) {
                 kept.push_back(p);
                 continue;
             }
-            while (f < found.size() && found[f] < p) ++changes, ++f;  // entered
-            if (f < found.size() && found[f] == p) ++f;
-            else ++changes;  // ended
+            while (f < found.size() && found[f] < p)
+                ++changes, ++f;  // entered
+            if (f < found.size() && found[f] == p)
+                ++f;
+            else
+                ++changes;  // ended
         }
         changes += found.size() - f;
         const size_t standing = kept.size();

@@ -335,8 +335,7 @@ void PhysicsWorld::UpdatePairs() {
     const size_t oldEvents = events.size();
     for (const Pair& pair : scratchPairs) {
         if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
-            events.push_back(
-                {EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
+            events.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
     }
     const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
     std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),

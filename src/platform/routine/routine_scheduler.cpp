@@ -40,7 +40,8 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-// ---- task slots --------------------------------------------------------------------------------------------
+// ---- task slots
+// --------------------------------------------------------------------------------------------
 
 RoutineScheduler::Task* RoutineScheduler::NewTask() {
     if (freeSlots.empty()) {
@@ -152,7 +153,8 @@ bool RoutineScheduler::IsRunning(const RoutineHandle& handle) const {
     return task != nullptr && !task->ended;
 }
 
-// ---- the resume phase --------------------------------------------------------------------------------------
+// ---- the resume phase
+// --------------------------------------------------------------------------------------
 
 void RoutineScheduler::ResumeAll() {
     const Time& time = engine.GetTime();
@@ -184,8 +186,8 @@ void RoutineScheduler::ResumeAll() {
         // The common case kept short: a routine that waited a frame, host known active, waits one again.
         // The promise's kind still reads "a frame" (or nothing) from the last suspension, and its entry
         // stays valid as it is: it was the only one.
-        if (task.ticket == entry.ticket && task.wait == RoutineWaitKind::NextFrame && task.waitFrame != frame &&
-            task.activityStamp == SceneObject::ActivityChanges()) {
+        if (task.ticket == entry.ticket && task.wait == RoutineWaitKind::NextFrame &&
+            task.waitFrame != frame && task.activityStamp == SceneObject::ActivityChanges()) {
             const Routine::Handle top = task.top;
             task.stepping = true;
             top.resume();
@@ -375,7 +377,9 @@ void RoutineScheduler::MergeInto(std::vector<Entry>& list, std::vector<Entry>& e
     // The order is told by the last live entry: a stale one at the end may name a free or reused slot.
     while (!list.empty() && stale(list.back()))
         list.pop_back();
-    const auto byStart = [this](const Entry& a, const Entry& b) { return Info(*a.task).id < Info(*b.task).id; };
+    const auto byStart = [this](const Entry& a, const Entry& b) {
+        return Info(*a.task).id < Info(*b.task).id;
+    };
     std::sort(extra.begin(), extra.end(), byStart);
     if (!extra.empty() && !list.empty() && Info(*list.back().task).id > Info(*extra.front().task).id) {
         std::erase_if(list, stale);
@@ -509,7 +513,9 @@ void RoutineScheduler::End(Task& task) {
     CountHost(Info(task).hostKey, -1);
     for (uint64_t id : Info(task).waiters) {
         Task* w = Find(id);
-        if (w == nullptr || w->ended || w->wait != RoutineWaitKind::Routine || Info(*w).target != Info(task).id) continue;
+        if (w == nullptr || w->ended || w->wait != RoutineWaitKind::Routine ||
+            Info(*w).target != Info(task).id)
+            continue;
         w->targetEnded = true;
         if (resuming && Info(*w).visitedPass == pass) lateWakes.push_back(Info(*w).id);
     }

@@ -47,15 +47,15 @@ private:
     // One routine, in a pooled slot that is reused once it has ended: what the resume phase reads on every
     // visit, packed so that two routines share a cache line; the rest is in its TaskInfo.
     struct Task {
-        Routine::Handle top;              // innermost frame, the only one ever resumed
-        uint64_t activityStamp = 0;       // SceneObject::ActivityChanges() when the host was last seen active
-        uint32_t ticket = 0;              // bumped at every new wait: queue entries holding another are stale
-        int32_t waitFrame = -1;           // frame in which the current wait began
+        Routine::Handle top;         // innermost frame, the only one ever resumed
+        uint64_t activityStamp = 0;  // SceneObject::ActivityChanges() when the host was last seen active
+        uint32_t ticket = 0;         // bumped at every new wait: queue entries holding another are stale
+        int32_t waitFrame = -1;      // frame in which the current wait began
         uint32_t slot = 0;
         RoutineWaitKind wait = RoutineWaitKind::None;
         bool stepping = false;  // a whole byte: set and cleared around every resume
         bool ended : 1 = false;
-        bool polled : 1 = false;       // a timed wait checked at every visit instead of sleeping in the queue
+        bool polled : 1 = false;  // a timed wait checked at every visit instead of sleeping in the queue
         bool targetEnded : 1 = false;
         bool asleep : 1 = false;       // in a clock's queue (or about to be)
         bool timeUnknown : 1 = false;  // asleep, but the frame its wait counts from has not been resumed yet
@@ -97,7 +97,9 @@ private:
 
     Task* Find(uint64_t id) const;
     Task& Slot(uint32_t slot) const { return chunks[slot / kChunkSize][slot % kChunkSize]; }
-    TaskInfo& Info(const Task& task) const { return infoChunks[task.slot / kChunkSize][task.slot % kChunkSize]; }
+    TaskInfo& Info(const Task& task) const {
+        return infoChunks[task.slot / kChunkSize][task.slot % kChunkSize];
+    }
     Task* NewTask();
     void Retire(Task& task);
     void Visit(const Entry& entry, float dt, float realDt, int frame);
@@ -149,7 +151,7 @@ private:
     std::vector<Timer> pendingSleeps;  // sleeps begun before this frame's resume phase
     Clock gameClock;
     Clock realClock;
-    int advancedFrame = -1;  // frame whose time the clocks last took in
+    int advancedFrame = -1;                               // frame whose time the clocks last took in
     std::vector<std::pair<const Behaviour*, int>> hosts;  // running routines per host, sorted by pointer
     std::vector<uint64_t> lateWakes;
     Task* passTask = nullptr;  // the task the resume pass is stepping in order

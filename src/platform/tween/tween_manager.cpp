@@ -148,7 +148,8 @@ void TweenManager::PromotePending() {
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Busy guard(*this);
     PromotePending();
-    // Nothing adds to the list while it is walked (new tweens wait in `pending`), so it is compacted in place.
+    // Nothing adds to the list while it is walked (new tweens wait in `pending`), so it is compacted in
+    // place.
     Running* const list = active.data();
     const size_t count = active.size();
     size_t kept = 0;

@@ -440,7 +440,8 @@ TEST_F(RoutineTest, AStoppedSleeperLeavesNothingThatWakesALaterRoutine) {
         co_await WaitForSeconds(seconds);
         Mark(name);
     };
-    for (int i = 0; i < 200; ++i) StartRoutine(*host, sleeper("stopped", 0.5f)).Stop();
+    for (int i = 0; i < 200; ++i)
+        StartRoutine(*host, sleeper("stopped", 0.5f)).Stop();
     EXPECT_EQ(game->Routines().SleepingCount(), 0);
     StartRoutine(*host, sleeper("later", 2.0f));
     Frames(4, 0.25f);
