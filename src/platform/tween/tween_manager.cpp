@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine.h"
@@ -69,9 +70,22 @@ void TweenManager::Release(int32_t i) {
     TweenNode& n = Node(i);
     TweenCold& c = Cold(i);
     n.setter.Reset();
-    uint32_t generation = n.generation + 1;
-    n = TweenNode{};
-    n.generation = generation;
+    // Field by field: a whole-node reset compiles to a string store, slow to start for two cache lines.
+    static_assert(sizeof(TweenNode) == 128, "a field added to TweenNode needs its reset here");
+    n.loopTime = n.duration = n.invDuration = n.loopBase = 0;
+    n.apply = nullptr;
+    n.life = nullptr;
+    n.flags = 0;
+    n.ease = Ease::Unset;
+    n.state = State::Free;
+    ++n.generation;
+    std::fill(std::begin(n.values), std::end(n.values), 0.0f);
+    n.loopIndex = 0;
+    n.delay = 0;
+    n.loops = 1;
+    n.loopType = LoopType::Restart;
+    n.parent = -1;
+    n.lastT = 0;
     c.getter.Reset();
     c.lifeHold.reset();
     c.key = nullptr;
