@@ -1,14 +1,15 @@
 #include "ui/coins_animator.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
 #include "platform/object/random.h"
 #include "platform/render/screen.h"
-#include "platform/scene/instantiate.h"
 #include "platform/tween/tween.h"
 #include "utilities/extensions.h"
+#include "utilities/pool_manager.h"
 
 TG_REGISTER_COMPONENT(CoinsAnimator);
 
@@ -25,20 +26,8 @@ void CoinsAnimator::Reflect(engine::FieldVisitor& f) {
     f.Field("landSound", landSound);
 }
 
-void CoinsAnimator::OnDestroy() {
-    for (const auto& coin : coins) {
-        if (coin) engine::Tween::Kill(&coin->GetTransform());
-    }
-}
-
 void CoinsAnimator::Animate(engine::Vector3 spawnPosition, Action onComplete) {
     engine::StartRoutine(*this, AnimateRoutine(10, spawnPosition, std::move(onComplete)));
-}
-
-int CoinsAnimator::CoinsInFlight() const {
-    int n = 0;
-    for (const auto& coin : coins) n += coin && coin->ActiveSelf() ? 1 : 0;
-    return n;
 }
 
 float CoinsAnimator::GetScreenCoef() { return static_cast<float>(engine::Screen::Width()) / 1080.0f; }
@@ -47,26 +36,26 @@ engine::Routine CoinsAnimator::AnimateRoutine(int count, engine::Vector3 spawnPo
     co_await engine::WaitForSecondsRealtime(delayTime);
     std::vector<engine::SharedRoutine> flights;
     for (int i = 0; i < count; ++i) {
-        engine::SceneObject* coin = TakeCoin();
-        if (coin == nullptr) continue;  // no template: the caller is still told, below
-        flights.emplace_back(ProcessCoinRoutine(engine::Ref<engine::SceneObject>(coin), spawnPosition, i + 1));
+        const Coin coin = TakeCoin();
+        if (!coin.Owned()) continue;  // no template or a dry pool: the caller is still told, below
+        flights.emplace_back(ProcessCoinRoutine(coin, spawnPosition, i + 1));
     }
     co_await Extensions::WaitAll(this, std::move(flights));
     if (onComplete) onComplete();
 }
 
-engine::Routine CoinsAnimator::ProcessCoinRoutine(engine::Ref<engine::SceneObject> coin,
-                                                  engine::Vector3 spawnPosition, int waitFrames) {
+engine::Routine CoinsAnimator::ProcessCoinRoutine(Coin coin, engine::Vector3 spawnPosition, int waitFrames) {
     for (int i = 0; i < waitFrames; ++i) co_await engine::NextFrame();
     co_await PopUpCoinRoutine(coin, spawnPosition);
     co_await MoveToDestinationRoutine(coin);
-    if (coin && landSound) landSound->Play();
-    ReturnCoin(coin.Get());
+    // A coin swept home meanwhile has not landed, and may already fly for someone else.
+    if (!coin.Owned()) co_return;
+    if (landSound) landSound->Play();
+    coin.coin->Destroy();
 }
 
-engine::Routine CoinsAnimator::PopUpCoinRoutine(engine::Ref<engine::SceneObject> coin,
-                                                engine::Vector3 spawnPosition) {
-    if (!coin) co_return;
+engine::Routine CoinsAnimator::PopUpCoinRoutine(Coin coin, engine::Vector3 spawnPosition) {
+    if (!coin.Owned()) co_return;
     // Uniform inside the unit circle: a uniform angle and the square root of a uniform radius.
     engine::Random& random = engine::Random::Get();
     const float angle = random.Range(0.0f, 2.0f * 3.14159265f);
@@ -74,18 +63,18 @@ engine::Routine CoinsAnimator::PopUpCoinRoutine(engine::Ref<engine::SceneObject>
     const float f = GetScreenCoef();
     const engine::Vector3 offset{std::cos(angle) * distance * radius * f, std::sin(angle) * distance * radius * f,
                                  0};
-    engine::Transform& t = coin->GetTransform();
+    engine::Transform& t = coin.coin->GetTransform();
     engine::Tween::Move(t, spawnPosition + offset, popUpTime).From(spawnPosition).SetEase(popupEase);
     co_await engine::WaitForSeconds(popUpTime);
-    if (!coin) co_return;
-    engine::Tween::Scale(coin->GetTransform(), 1.0f, 2 * popUpTime)
+    if (!coin.Owned()) co_return;
+    engine::Tween::Scale(coin.coin->GetTransform(), 1.0f, 2 * popUpTime)
         .From(engine::Vector3{1.25f})
         .SetEase(engine::Ease::OutElastic);
 }
 
-engine::Routine CoinsAnimator::MoveToDestinationRoutine(engine::Ref<engine::SceneObject> coin) {
-    if (!coin || !target) co_return;
-    engine::Transform& t = coin->GetTransform();
+engine::Routine CoinsAnimator::MoveToDestinationRoutine(Coin coin) {
+    if (!coin.Owned() || !target) co_return;
+    engine::Transform& t = coin.coin->GetTransform();
     const engine::Vector3 destination = target->Position();
     const float speed = moveSpeed * GetScreenCoef();
     // A speed of zero would make the flight endless and the reward never paid: such coins land at once.
@@ -94,24 +83,12 @@ engine::Routine CoinsAnimator::MoveToDestinationRoutine(engine::Ref<engine::Scen
     co_await engine::WaitForSeconds(duration + moveDelay);
 }
 
-engine::SceneObject* CoinsAnimator::TakeCoin() {
-    for (const auto& coin : coins) {
-        if (coin && !coin->ActiveSelf()) {
-            coin->GetTransform().SetParent(target.Get(), false);
-            Extensions::SetActive(coin.Get());
-            return coin.Get();
-        }
-    }
-    if (!coinTemplate) return nullptr;
-    engine::SceneObject* made = engine::Instantiate(coinTemplate.Get(), target.Get());
-    if (made == nullptr) return nullptr;
-    made->SetActive(true);
-    coins.emplace_back(made);
-    return made;
-}
-
-void CoinsAnimator::ReturnCoin(engine::SceneObject* coin) {
-    if (coin == nullptr) return;
-    engine::Tween::Kill(&coin->GetTransform());
-    Extensions::SetInactive(coin);
+CoinsAnimator::Coin CoinsAnimator::TakeCoin() {
+    PoolManager* pools = PoolManager::Instance();
+    if (!coinTemplate || pools == nullptr) return {};
+    FlyingCoin* coin = pools->ReuseObject(coinTemplate.Get(), target.Get());
+    if (coin == nullptr) return {};
+    // A coin swept home mid-flight may keep the springy scale it had then.
+    coin->GetTransform().SetLocalScale(coinTemplate->GetTransform().LocalScale());
+    return {engine::Ref<FlyingCoin>(coin), coin->Flight()};
 }

@@ -1,10 +1,9 @@
 // The scene-wide flying-coins animation: ten coins burst out around a start point, one frame apart, and fly
 // to the coin counter's icon; the caller is told when the last one has landed. Sizes and speeds are given
-// for a screen 1080 pixels wide and scale with the screen width.
+// for a screen 1080 pixels wide and scale with the screen width. The coins come from the shared object pool.
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "core/scene_singleton.h"
 #include "platform/audio/audio_source.h"
@@ -14,24 +13,21 @@
 #include "platform/object/transform.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/ease.h"
+#include "ui/flying_coin.h"
 
 class CoinsAnimator : public SceneSingleton<CoinsAnimator> {
 public:
     using Action = std::function<void()>;
 
     void Reflect(engine::FieldVisitor& f) override;
-    void OnDestroy() override;
 
     // `spawnPosition` is a world position (screen pixels on an overlay canvas); `onComplete` may be empty.
-    // Each call flies its own ten coins and reports once.
+    // Each call flies its own ten coins (fewer when the pool runs dry) and reports once.
     void Animate(engine::Vector3 spawnPosition, Action onComplete);
 
-    // Coins made so far and coins in flight; the rest wait, switched off, for the next flight.
-    int CoinsMade() const { return static_cast<int>(coins.size()); }
-    int CoinsInFlight() const;
-
     engine::Ref<engine::Transform> target;
-    engine::Ref<engine::SceneObject> coinTemplate;
+    // Needs a pool of its own in the pool manager; every flight takes its coins from there.
+    engine::Ref<FlyingCoin> coinTemplate;
     float radius = 0;       // world units at a screen width of 1080
     float delayTime = 0;    // seconds of real time before the burst
     float popUpTime = 0;    // seconds; the springy scale lasts twice as long
@@ -43,16 +39,18 @@ public:
     engine::Ref<engine::AudioSource> landSound;
 
 private:
-    engine::Routine AnimateRoutine(int count, engine::Vector3 spawnPosition, Action onComplete);
-    engine::Routine ProcessCoinRoutine(engine::Ref<engine::SceneObject> coin, engine::Vector3 spawnPosition,
-                                       int waitFrames);
-    engine::Routine PopUpCoinRoutine(engine::Ref<engine::SceneObject> coin, engine::Vector3 spawnPosition);
-    engine::Routine MoveToDestinationRoutine(engine::Ref<engine::SceneObject> coin);
-    static float GetScreenCoef();
+    // One coin as taken for one flight. The level sweep may send it home mid-flight, and a later flight may
+    // take it again: from then on this flight leaves it alone.
+    struct Coin {
+        engine::Ref<FlyingCoin> coin;
+        unsigned flight = 0;
+        bool Owned() const { return coin && coin->IsInUse() && coin->Flight() == flight; }
+    };
 
-    // The coins are this animator's own pool: made on demand from the template, switched off after landing
-    // and reused, never destroyed while the animator lives.
-    engine::SceneObject* TakeCoin();
-    void ReturnCoin(engine::SceneObject* coin);
-    std::vector<engine::Ref<engine::SceneObject>> coins;
+    engine::Routine AnimateRoutine(int count, engine::Vector3 spawnPosition, Action onComplete);
+    engine::Routine ProcessCoinRoutine(Coin coin, engine::Vector3 spawnPosition, int waitFrames);
+    engine::Routine PopUpCoinRoutine(Coin coin, engine::Vector3 spawnPosition);
+    engine::Routine MoveToDestinationRoutine(Coin coin);
+    static float GetScreenCoef();
+    Coin TakeCoin();
 };

@@ -7,11 +7,13 @@
 #include "platform/render/sprite.h"
 #include "platform/tween/tween.h"
 #include "ui/coins_animator.h"
+#include "ui/flying_coin.h"
 #include "ui/number_format.h"
 #include "ui/stars_ui.h"
 #include "ui/ui_level_score.h"
 #include "ui/ui_level_score_bonus.h"
 #include "ui_fixture.h"
+#include "utilities/pool_manager.h"
 
 using Quenfel::UI::NumberFormat;
 using Quenfel::UI::StarsUI;
@@ -26,11 +28,14 @@ protected:
         UiTest::SetUp();
         engine::SceneObject* counter = Make("CoinIcon");
         counter->GetTransform().SetPosition({500, 900, 0});
-        engine::SceneObject* coin = Make("Coin");
+        coin = Make("Coin");
         coin->SetActive(false);
+        auto* flying = coin->AddComponent<FlyingCoin>();
+        pools = Make("Pools")->AddComponent<PoolManager>();
+        pools->CreatePool(coin, kCoins);
         animator = Make("Animator")->AddComponent<CoinsAnimator>();
         animator->target = &counter->GetTransform();
-        animator->coinTemplate = coin;
+        animator->coinTemplate = flying;
         animator->radius = 50;
         animator->popUpTime = 0.2f;
         animator->moveSpeed = 1000;
@@ -48,6 +53,9 @@ protected:
         engine::StartRoutine(score, score.AnimationRoutine(delay));
         score.SetScore(value);
     }
+    static constexpr int kCoins = 30;
+    engine::SceneObject* coin = nullptr;
+    PoolManager* pools = nullptr;
     CoinsAnimator* animator = nullptr;
 };
 
@@ -56,10 +64,10 @@ TEST_F(LevelScoreTest, CountsUpFromZeroAndPaysOnlyAfterTheTenthCoinHasLanded) {
     auto* score = MakeScore<UILevelScore>();
     score->scoreText->SetText("old");
     std::vector<int> changes;
-    int inFlightAtPayout = -1;
+    int homeAtPayout = -1;
     Data().Game.Coins.OnValueChanged.Subscribe([&](int c) {
         changes.push_back(c);
-        inFlightAtPayout = animator->CoinsInFlight();
+        homeAtPayout = pools->FreeCount(coin);
     });
     Count(*score, 100);
     EXPECT_EQ(score->scoreText->GetText(), "0.0");
@@ -72,8 +80,7 @@ TEST_F(LevelScoreTest, CountsUpFromZeroAndPaysOnlyAfterTheTenthCoinHasLanded) {
     EXPECT_TRUE(changes.empty()) << "nothing is paid before the coins land";
     Run(3);
     ASSERT_EQ(changes, std::vector<int>{100});
-    EXPECT_EQ(inFlightAtPayout, 0);
-    EXPECT_EQ(animator->CoinsMade(), 10);
+    EXPECT_EQ(homeAtPayout, kCoins) << "every coin has landed and is back in its pool";
 }
 
 TEST_F(LevelScoreTest, ACountUpCutShortByHidingTheScreenStillPaysOnce) {
