@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/engine.h"
@@ -19,6 +20,24 @@
 namespace {
 
 fuzz::fs::path assets;
+// The game's own levels, in play order, from its build.json: a fuzzed main scene finds every level the game
+// ships, however many there are.
+std::vector<std::string> levels;
+
+std::vector<std::string> ReadLevels() {
+    engine::EngineConfig config;
+    config.logToStderr = false;
+    config.assetsDir = assets.string();
+    engine::Engine game(config);
+    engine::LoadError err;
+    if (!game.Scenes().LoadBuildSettings(assets.string(), err))
+        fuzz::Fail("the game's own build.json does not load: " + err.ToString());
+    std::vector<std::string> out;
+    for (int i = 1; i < game.Scenes().SceneCountInBuildSettings(); ++i)
+        out.push_back(game.Scenes().BuildScenePath(i));
+    if (out.empty()) fuzz::Fail("the game's own build.json names no level");
+    return out;
+}
 
 }  // namespace
 
@@ -26,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::Configure("", false);
     assets = fuzz::ScratchDir("turretgrid-fuzz-assets");
     fuzz::fs::copy(TG_SOURCE_DIR "/assets", assets, fuzz::fs::copy_options::recursive);
+    levels = ReadLevels();
     return 0;
 }
 
@@ -42,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::SceneManager& scenes = game.Scenes();
         // The real levels follow, so a mutated main scene still finds levels to load.
         std::vector<std::string> build{"scenes/fuzz.json"};
-        for (int level = 1; level <= 6; ++level)
-            build.push_back("scenes/level_" + std::to_string(level) + ".json");
+        build.insert(build.end(), levels.begin(), levels.end());
         scenes.SetBuildScenes(build);
 
         engine::LoadError err;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then the same suite again in a separate
 # AddressSanitizer + UndefinedBehaviorSanitizer build with leak checks, ending in a soak of the bot under the
-# sanitizers; between them the browser build and its test in headless chromium. --quick skips the sanitizer pass.
+# sanitizers and 30 s of each fuzz target (any finding fails); between them the browser build and its test in
+# headless chromium. --quick skips the sanitizer pass and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,4 +26,5 @@ if [ "${1:-}" != "--quick" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_WERROR=ON -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF
   scripts/soak.sh build-sanitize/app/turretgrid
+  scripts/fuzz.sh 30
 fi
