@@ -7,6 +7,7 @@
 #include "platform/object/field_visitor.h"
 #include "platform/object/random.h"
 #include "platform/render/screen.h"
+#include "platform/storage/log.h"
 #include "platform/tween/tween.h"
 #include "utilities/extensions.h"
 #include "utilities/pool_manager.h"
@@ -86,6 +87,14 @@ engine::Routine CoinsAnimator::MoveToDestinationRoutine(Coin coin) {
 CoinsAnimator::Coin CoinsAnimator::TakeCoin() {
     PoolManager* pools = PoolManager::Instance();
     if (!coinTemplate || pools == nullptr) return {};
+    if (!pools->HasPool(coinTemplate->GetSceneObject().GetInstanceID())) {
+        if (!warnedNoPool)
+            engine::Log::Warning("Coin template '" + coinTemplate->GetSceneObject().GetName() +
+                                     "' has no pool: the coins do not fly",
+                                 this);
+        warnedNoPool = true;
+        return {};
+    }
     FlyingCoin* coin = pools->ReuseObject(coinTemplate.Get(), target.Get());
     if (coin == nullptr) return {};
     // A coin swept home mid-flight may keep the springy scale it had then.

@@ -26,7 +26,8 @@ public:
     void Animate(engine::Vector3 spawnPosition, Action onComplete);
 
     engine::Ref<engine::Transform> target;
-    // Needs a pool of its own in the pool manager; every flight takes its coins from there.
+    // Needs a pool of its own in the pool manager (without one, a warning and no coins fly); every flight
+    // takes its coins from there.
     engine::Ref<FlyingCoin> coinTemplate;
     float radius = 0;       // world units at a screen width of 1080
     float delayTime = 0;    // seconds of real time before the burst
@@ -53,4 +54,6 @@ private:
     engine::Routine MoveToDestinationRoutine(Coin coin);
     static float GetScreenCoef();
     Coin TakeCoin();
+
+    bool warnedNoPool = false;
 };

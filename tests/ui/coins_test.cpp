@@ -8,10 +8,10 @@
 #include "platform/storage/log.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
-#include "ui/coins_animator.h"
-#include "ui/flying_coin.h"
-#include "ui/coins_ui.h"
 #include "support/game_fixture.h"
+#include "ui/coins_animator.h"
+#include "ui/coins_ui.h"
+#include "ui/flying_coin.h"
 #include "ui_fixture.h"
 #include "utilities/pool_generator.h"
 #include "utilities/pool_manager.h"
@@ -56,7 +56,8 @@ protected:
         std::vector<FlyingCoin*> out;
         for (const auto& p : generator->PoolObjects()) {
             auto* copy = dynamic_cast<FlyingCoin*>(p.Get());
-            if (copy != nullptr && copy->GetSceneObject().GetName().starts_with(coin->GetSceneObject().GetName()))
+            if (copy != nullptr &&
+                copy->GetSceneObject().GetName().starts_with(coin->GetSceneObject().GetName()))
                 out.push_back(copy);
         }
         return out;
@@ -170,7 +171,8 @@ TEST_F(CoinsTest, FlightsTakeTheirCoinsFromThePoolAndGiveThemBackOnLanding) {
     EXPECT_EQ(Free(coin), 25);
     EXPECT_TRUE(animator->target->Children().empty());
     // A pool that runs dry flies what it has; each flight still reports, and the pool never grows.
-    for (int i = 0; i < 3; ++i) animator->Animate({0, 0, 0}, [&] { ++reports; });
+    for (int i = 0; i < 3; ++i)
+        animator->Animate({0, 0, 0}, [&] { ++reports; });
     Frame();
     EXPECT_EQ(Free(coin), 0);
     Run(2);
@@ -179,6 +181,19 @@ TEST_F(CoinsTest, FlightsTakeTheirCoinsFromThePoolAndGiveThemBackOnLanding) {
     EXPECT_EQ(pools->PoolSize(&coin->GetSceneObject()), 25);
     EXPECT_EQ(game->GetWorld().LiveObjectCount(), objects) << "no coin is ever made for a flight";
     EXPECT_EQ(engine::Log::Count("Pool 'Coin' is empty: nothing to reuse", engine::LogLevel::Warning), 1);
+
+    // A template the designer gave no pool: no coin flies, the flights still report, and one line says why.
+    engine::SceneObject* unpooled = Make("Loose Coin");
+    unpooled->SetActive(false);
+    animator->coinTemplate = unpooled->AddComponent<FlyingCoin>();
+    animator->Animate({0, 0, 0}, [&] { ++reports; });
+    animator->Animate({0, 0, 0}, [&] { ++reports; });
+    Run(0.5f);
+    EXPECT_EQ(reports, 7);
+    EXPECT_TRUE(animator->target->Children().empty());
+    EXPECT_EQ(engine::Log::Count("Coin template 'Loose Coin' has no pool: the coins do not fly",
+                                 engine::LogLevel::Warning),
+              1);
 }
 
 // The sweep at a level load sends home the coins still in the air. They must stop where they are, and when
@@ -207,7 +222,8 @@ TEST_F(CoinsTest, CoinsSweptHomeMidFlightStopAndTheNextFlightOwnsThemAlone) {
         resting.push_back(c->GetTransform().Position());
     }
     Run(0.1f);
-    for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(copies[i]->GetTransform().Position(), resting[i]);
+    for (size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(copies[i]->GetTransform().Position(), resting[i]);
 
     animator->Animate({0, 0, 0}, [&] { ++second; });
     Run(0.8f);  // past the first flight's landing, well before the second's
@@ -230,7 +246,8 @@ class MainSceneCoinsTest : public GameTest {
 protected:
     static int ShownCoins(const engine::Transform& counter) {
         int n = 0;
-        for (engine::Transform* child : counter.Children()) n += child->GetSceneObject().ActiveSelf() ? 1 : 0;
+        for (engine::Transform* child : counter.Children())
+            n += child->GetSceneObject().ActiveSelf() ? 1 : 0;
         return n;
     }
 };
