@@ -184,4 +184,32 @@ TEST_F(InputTest, MultiTouchSwitchReachesTheEngineOnTheFirstFrame) {
     EXPECT_FALSE(game->GetInput().MultiTouchEnabled());
 }
 
+// Two fingers: both fingers' presses and releases come through, but a swipe always reads the first finger
+// (the primary pointer), wherever the second one goes.
+TEST_F(InputTest, ASecondFingerTouchesAndReleasesButTheSwipeReadsTheFirstFinger) {
+    auto& feed = game->GetInput();
+    feed.FeedPointerDown(0, {300, 300});
+    Frame();
+    feed.FeedPointerMove(0, {300, 500});
+    Frame();
+    feed.FeedPointerDown(1, {900, 1500});  // starts from where the first finger is now
+    Frame();
+    feed.FeedPointerMove(1, {100, 1500});
+    Frame();
+    feed.FeedPointerUp(1, {100, 1500});  // a long swipe left, by the second finger
+    Frame();
+    feed.FeedPointerMove(0, {300, 900});
+    Frame();
+    feed.FeedPointerUp(0, {300, 900});
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"touch", "touch", "release", "release"}));
+    ASSERT_EQ(swipesSeen.size(), 2u);
+    EXPECT_EQ(swipesSeen[0].StartPosition, Vector2(300, 500));
+    EXPECT_EQ(swipesSeen[0].EndPosition, Vector2(300, 500));
+    EXPECT_EQ(swipesSeen[0].Direction, SwipeDirection::None) << "the first finger had not moved since";
+    EXPECT_EQ(swipesSeen[1].StartPosition, Vector2(300, 500));
+    EXPECT_EQ(swipesSeen[1].EndPosition, Vector2(300, 900));
+    EXPECT_EQ(swipesSeen[1].Direction, SwipeDirection::Up);
+}
+
 }  // namespace

@@ -91,4 +91,30 @@ TEST_F(AnalyticsTest, SocialSdkHidingTheGameStopsGameTime) {
     EXPECT_EQ(engine::Time::Get().timeScale, 1.0f);
 }
 
+// A device without the social platform's app: its SDK does not start. One line says so, nothing is activated,
+// and the rest of the start-up (analytics, the play-time counter) goes on; so does the game's clock.
+TEST_F(AnalyticsTest, ASocialSdkThatFailsToStartLeavesOneLineAndTheGameGoesOn) {
+    Storage::Get().SetInt("Playtime", 0);
+    engine::sdk::SocialSdk::Get().SetFailInit(true);
+    AnalyticsHelper::Init();
+    EXPECT_FALSE(engine::sdk::SocialSdk::Get().IsInitialized());
+    EXPECT_EQ(engine::sdk::SocialSdk::Get().Activations(), 0);
+    int lines = 0;
+    for (const engine::LogEntry& e : engine::Log::Recent())
+        lines += e.text.find("Social SDK") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(engine::Log::Count("Failed to Initialize the Social SDK", LogLevel::Info), 1);
+    EXPECT_TRUE(engine::Log::Contains("Analytics - Init", LogLevel::Info));
+    EXPECT_NE(game->GetWorld().FindObjectOfType<Quenfel::Analytics::PlaytimeAnalytics>(), nullptr);
+    Frames(2 * 60 + 2);
+    EXPECT_EQ(Storage::Get().GetInt("Playtime"), 2);
+    EXPECT_EQ(engine::Time::Get().timeScale, 1.0f);
+
+    // Started later after all (the platform app installed meanwhile): the next start-up activates at once.
+    engine::sdk::SocialSdk::Get().SetFailInit(false);
+    AnalyticsHelper::Init();
+    EXPECT_EQ(engine::sdk::SocialSdk::Get().Activations(), 1);
+    EXPECT_EQ(engine::Log::Count("Failed to Initialize the Social SDK", LogLevel::Info), 1);
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
 #include "combat/bullet.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
+#include "platform/tween/tween.h"
 #include "support/game_fixture.h"
 #include "turret_stack/spawn_point.h"
 #include "turret_stack/stack_fixture.h"
@@ -234,6 +238,92 @@ TEST_F(StackMoveTest, TheFinishLaneStateQueuesSwipesUntilTheNextAcceptedOne) {
     Swipe(SwipeDirection::Right);
     Settle();
     EXPECT_EQ(Grid(), (Picture{"..1", "...", "...", "..."}));
+}
+
+// A cell slides at 20 units a second, whatever the distance, then shakes its scale for 0.1 s; the move is
+// over when the shake is. Steps of 1/100 s, so the times below hold to a frame or two.
+TEST_F(StackMoveTest, ACellSlidesTwentyUnitsASecondThenShakesForATenthOfASecond) {
+    constexpr float kStep = 0.01f;
+    for (int row : {2, 1, 0}) {  // 2, 4 and 6 units from the front wall
+        ClearTurrets();
+        Layout({"...", "...", "...", "..."});
+        TurretDash* cell = Place(TurretTier::TierOne, 0, row)->GetComponent<TurretDash>();
+        Frame();
+        const float start = cell->GetTransform().LocalPosition().z;
+        const float distance = Cell(0, 3).z - start;
+        const float slide = distance / 20;
+        Swipe(SwipeDirection::Up);
+        float arrived = -1, over = -1, widest = 0, t = 0;
+        bool halfway = false;
+        while (over < 0 && t < 2) {
+            Frame(kStep);
+            t += kStep;
+            const engine::Transform& at = cell->GetTransform();
+            if (!halfway && t >= slide / 2 - kStep / 2) {
+                halfway = true;
+                EXPECT_NEAR(at.LocalPosition().z, start + distance / 2, 20 * kStep) << "row " << row;
+            }
+            if (arrived < 0 && std::abs(at.LocalPosition().z - Cell(0, 3).z) < 1e-4f) arrived = t;
+            if (arrived >= 0) widest = std::max(widest, glm::length(at.LocalScale() - engine::Vector3(2)));
+            if (!Moves().IsPlaying()) over = t;
+        }
+        EXPECT_NEAR(arrived, slide, 1.5f * kStep) << "row " << row;
+        EXPECT_NEAR(over - arrived, 0.1f, 2.5f * kStep) << "row " << row;
+        EXPECT_GT(widest, 0.05f) << "row " << row << ": the cell shakes once it is there";
+        EXPECT_LE(widest, 0.5f * std::sqrt(3.0f) + 1e-3f) << "row " << row;
+        EXPECT_EQ(cell->GetTransform().LocalScale(), engine::Vector3(2)) << "row " << row;
+    }
+}
+
+// Whoever kills a move's sequence before it ends (a level load kills every tween), the move still ends: the
+// next queued swipe plays at once, and later swipes move as usual.
+TEST_F(StackMoveTest, AMoveKilledEarlyStillEndsAndTheQueuedOnePlays) {
+    ClearTurrets();
+    Layout({"...", "...", "...", "1.."});
+    TurretDash* cell = Manager()->PlatformsToMove()[0].Get();
+    Swipe(SwipeDirection::Up);
+    Swipe(SwipeDirection::Right);
+    Frames(8, 0.01f);  // under half way up
+    ASSERT_TRUE(Moves().IsPlaying());
+    ASSERT_EQ(Moves().QueuedMoves().size(), 1u);
+    const float caught = cell->GetTransform().LocalPosition().z;
+    ASSERT_GT(caught, Cell(0, 0).z);
+    ASSERT_LT(caught, Cell(0, 2).z);
+
+    engine::Tween::KillAll();
+    EXPECT_TRUE(Moves().IsPlaying()) << "the queued move has started";
+    EXPECT_TRUE(Moves().QueuedMoves().empty());
+    Settle();
+    EXPECT_FALSE(Moves().IsPlaying());
+    EXPECT_NEAR(cell->GetTransform().LocalPosition().z, caught, 1e-4f) << "stopped where the kill caught it";
+    EXPECT_NEAR(cell->GetTransform().LocalPosition().x, Cell(2, 0).x, 1e-4f) << "then slid right to the wall";
+    EXPECT_EQ(cell->GetTransform().LocalScale(), engine::Vector3(2));
+
+    // Killed with nothing queued: idle at once, and the next swipe is a move again.
+    Swipe(SwipeDirection::Left);
+    Frames(3, 0.01f);
+    ASSERT_TRUE(Moves().IsPlaying());
+    engine::Tween::KillAll();
+    EXPECT_FALSE(Moves().IsPlaying());
+    Swipe(SwipeDirection::Up);
+    Settle();
+    EXPECT_NEAR(cell->GetTransform().LocalPosition().z, Cell(0, 3).z, 1e-4f);
+    EXPECT_FALSE(Moves().IsPlaying());
+}
+
+// A level load completes every tween before it kills them: a move that recorded a merge carries it out.
+TEST_F(StackMoveTest, AMoveCompletedAndKilledEarlyCarriesOutItsMerges) {
+    ClearTurrets();
+    Layout({"...", "...", "1..", "1.."});
+    Swipe(SwipeDirection::Up);
+    ASSERT_EQ(Manager()->Merges.size(), 1u);
+    Frames(3, 0.01f);
+    engine::Tween::CompleteAll();
+    engine::Tween::KillAll();
+    EXPECT_FALSE(Moves().IsPlaying());
+    Frame();
+    EXPECT_TRUE(Manager()->Merges.empty());
+    EXPECT_EQ(Grid(), (Picture{"2..", "...", "...", "..."}));
 }
 
 }  // namespace
