@@ -85,18 +85,19 @@ TEST_F(EngineTest, SuccessorTakesOverAfterTheOldInstanceIsDestroyed) {
 
 class Companion : public engine::Behaviour {};
 
-class CountingOwner : public ImprovedBehaviour {};
+class FieldOwner : public ImprovedBehaviour {};
 
-TEST_F(EngineTest, ImprovedBehaviourCachesFoundComponentsAndRetriesMisses) {
+// Companions are looked up on the component's own object, as it is at the moment of asking: a companion of
+// the same type elsewhere never answers, and one added after a miss is found.
+TEST_F(EngineTest, ImprovedBehaviourFindsCompanionsOnItsOwnObjectOnly) {
     auto* o = SceneObject::Create("cell");
-    auto* owner = o->AddComponent<CountingOwner>();
-    EXPECT_EQ(owner->GetComponent<Companion>(), nullptr);  // miss: nothing cached
+    auto* owner = o->AddComponent<FieldOwner>();
+    SceneObject::Create("other")->AddComponent<Companion>();
+    EXPECT_EQ(owner->GetComponent<Companion>(), nullptr) << "another object's companion is not this one's";
     auto* companion = o->AddComponent<Companion>();
-    EXPECT_EQ(owner->GetComponent<Companion>(), companion);  // asked again, found
-    // Once cached the entry is never re-validated: a second companion added in front changes nothing.
-    auto* replacement = SceneObject::Create("other")->AddComponent<Companion>();
-    (void)replacement;
     EXPECT_EQ(owner->GetComponent<Companion>(), companion);
+    engine::Destroy(companion);
+    EXPECT_EQ(owner->GetComponent<Companion>(), nullptr);
     EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
 }
 
