@@ -5,10 +5,6 @@
 
 namespace engine {
 
-namespace {
-constexpr int kCoordLimit = PhysicsGrid::kCoordLimit;
-}  // namespace
-
 PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {}
 
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
