@@ -188,7 +188,7 @@ void RoutineScheduler::ResumeAll() {
         // stays valid as it is: it was the only one.
         if (task.ticket == entry.ticket && task.wait == RoutineWaitKind::NextFrame &&
             task.waitFrame != frame && task.activityStamp == SceneObject::ActivityChanges()) {
-            const Routine::Handle top = task.top;
+            Routine::Handle top = task.top;
             task.stepping = true;
             top.resume();
             const auto& promise = top.promise();

@@ -1,7 +1,8 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -68,7 +69,12 @@ EventSystem::LayoutStamp EventSystem::StampNow() const {
 }
 
 namespace {
-void Put(std::vector<uint32_t>& out, float v) { out.push_back(std::bit_cast<uint32_t>(v)); }
+// memcpy rather than std::bit_cast: the browser toolchain's standard library has no bit_cast.
+void Put(std::vector<uint32_t>& out, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    out.push_back(bits);
+}
 void Put(std::vector<uint32_t>& out, int v) { out.push_back(static_cast<uint32_t>(v)); }
 void Put(std::vector<uint32_t>& out, bool v) { out.push_back(v ? 1u : 0u); }
 }  // namespace
