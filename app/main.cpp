@@ -10,7 +10,6 @@
 #include "autoplay_bot.h"
 #include "balance_report.h"
 #include "developer_tools/perfomance_optimizator.h"
-#include "desktop_app.h"
 #include "engine_input_feed.h"
 #include "headless_runner.h"
 #include "persistence/save_load_system.h"
@@ -27,6 +26,7 @@
 #include "scene_faders/scene_fader_contoller.h"
 #include "screen_size.h"
 #include "ui/pause_menu_ui.h"
+#include "window_module.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ static int Run(int argc, char** argv) {
     uint32_t seed = 1;
     std::string screenshot;
     std::string size = "720x1280";
-    app.add_flag("--headless", headless, "Run without a window at a fixed frame time of 1/60 s");
+    CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame time of 1/60 s");
     app.add_option("--frames", frames, "Frames to run headless (or before --screenshot) before exiting")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--save-dir", saveDir, "Directory for the save data, game.log and analytics");
@@ -97,6 +97,11 @@ static int Run(int argc, char** argv) {
     int startLevel = 0;
     app.add_option("--level", startLevel, "Start at this level number (the saved level is set to it)")
         ->check(CLI::PositiveNumber);
+    bool stopAtLevel = false;
+    app.add_flag("--stop-at-level", stopAtLevel,
+                 "Headless: end the run once the first level scene has played a frame, printing \"Level frame N\" "
+                 "(times the start-up)")
+        ->needs(headlessFlag);
     frontend::BalanceOptions balance;
     bool balanceReport = false;
     app.add_flag("--balance", balanceReport,
@@ -182,6 +187,17 @@ static int Run(int argc, char** argv) {
             return more;
         };
     }
+    if (stopAtLevel) {
+        // Stops before the frame after the first one that began with a level scene loaded.
+        run.keepGoing = [played = false, inner = std::move(run.keepGoing)](engine::Engine& g) mutable {
+            if (played) {
+                std::cout << "Level frame " << g.GetTime().frameCount << std::endl;
+                return false;
+            }
+            for (const engine::Scene* s : g.Scenes().LoadedScenes()) played = played || s->BuildIndex() > 0;
+            return !inner || inner(g);
+        };
+    }
     auto finish = [&](int code) {
         if (!recordPath.empty()) {
             engine::InputScript::Header header;
@@ -204,7 +220,12 @@ static int Run(int argc, char** argv) {
     if (!screenshot.empty()) {
         // The run itself stays headless and repeatable; only the picture at the end needs GL.
         frontend::RunHeadless(game, run);
-        return finish(frontend::WriteScreenshot(game, screenshot, screen.width, screen.height, collect));
+        const frontend::WindowEntryPoints* window = frontend::OpenWindowModule(error);
+        if (window == nullptr) {
+            std::cerr << "turretgrid: cannot render the screenshot: " << error << "\n";
+            return finish(1);
+        }
+        return finish(window->writeScreenshot(game, screenshot, screen.width, screen.height, collect));
     }
     if (headless) {
         // Nobody sees an overlay here: Escape in a script pauses nothing, unless the script is the
@@ -213,13 +234,18 @@ static int Run(int argc, char** argv) {
         frontend::RunHeadless(game, run);
         return finish(bot.Stuck() ? 1 : 0);
     }
+    const frontend::WindowEntryPoints* window = frontend::OpenWindowModule(error);
+    if (window == nullptr) {
+        std::cerr << "turretgrid: cannot open the window: " << error << "\n";
+        return finish(1);
+    }
     frontend::DesktopOptions options;
     options.width = screen.width;
     options.height = screen.height;
     options.logSounds = logSounds;
     // A recorded session must replay headless to the same state, so it ticks the headless frame time.
     if (!recordPath.empty()) options.fixedFrameSeconds = 1.0f / 60.0f;
-    return finish(frontend::RunWindowed(game, options, collect, frontend::ForwardToEngine));
+    return finish(window->runWindowed(game, options, collect, frontend::ForwardToEngine));
 }
 
 int main(int argc, char** argv) {
