@@ -16,12 +16,12 @@ namespace engine {
 static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 Texture::Texture(int w, int h, Color fill) : width(std::max(1, w)), height(std::max(1, h)) {
+    // One conversion, not one per pixel, and none at all for the clear fill of a picture about to be loaded.
+    const uint8_t bytes[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if ((bytes[0] | bytes[1] | bytes[2] | bytes[3]) == 0) return;
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = ToByte(fill.r);
-        rgba[i + 1] = ToByte(fill.g);
-        rgba[i + 2] = ToByte(fill.b);
-        rgba[i + 3] = ToByte(fill.a);
+        std::copy(bytes, bytes + 4, rgba.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
