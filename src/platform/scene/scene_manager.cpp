@@ -9,6 +9,7 @@
 #include "platform/object/scene_object.h"
 #include "platform/object/time.h"
 #include "platform/object/world.h"
+#include "platform/scene/build_check_stamp.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/log.h"
 
@@ -258,10 +259,16 @@ bool LoadBuild(const std::string& assetsDir, std::string& error) {
     SceneManager& sm = Engine::Current().Scenes();
     LoadError err;
     bool ok = sm.LoadBuildSettings(assetsDir, err);
+    // Every level scene was built and thrown away at each start; once they passed with this very data and
+    // executable, the stamp in the save folder says so and the next start skips them.
+    const std::string saveDir = Engine::Current().Config().saveDir;
+    const std::string stamp = ok ? BuildCheckStamp::KeyOf(assetsDir) : std::string();
+    const bool checked = BuildCheckStamp::Matches(saveDir, stamp);
     // The main scene is checked by loading it for real, last, so that nothing is awake when another fails.
-    for (int i = 1; ok && i < sm.SceneCountInBuildSettings(); ++i)
+    for (int i = 1; ok && !checked && i < sm.SceneCountInBuildSettings(); ++i)
         ok = sm.CheckScene(i, err);
     if (ok) ok = sm.LoadSceneNow(0, false, err) != nullptr;
+    if (ok && !checked) BuildCheckStamp::Write(saveDir, stamp);
     if (ok) return true;
     error = err.ToString();
     Log::Error(error);
