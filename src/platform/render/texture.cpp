@@ -33,8 +33,12 @@ Texture* Texture::LoadPng(const std::string& path) {
         Log::Error("Cannot load image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
         return nullptr;
     }
-    auto* t = new Texture(w, h);
-    std::copy(data.get(), data.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, t->rgba.begin());
+    // Made 1 x 1 and given the decoded pixels: filling a picture first only to overwrite it was a pass over
+    // every byte of every image at start-up.
+    auto* t = new Texture(1, 1);
+    t->width = w;
+    t->height = h;
+    t->rgba.assign(data.get(), data.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     return t;
 }
 
