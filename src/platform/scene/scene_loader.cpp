@@ -39,6 +39,7 @@ struct Record {
     std::string parentPath;
     int state = 0;  // 0 not made, 1 being made (cycle check), 2 made
     SceneObject* object = nullptr;
+    bool pointedAt = false;  // a parent of another record, or named by a "#id" reference in the document
 };
 
 struct FieldJob {
@@ -72,6 +73,8 @@ private:
     bool Make(size_t index);
     bool MakePlain(size_t index, Transform* parent);
     bool MakeInstance(size_t index, Transform* parent);
+    SceneObject* MakeStandIn(const SceneObject& tmpl, Transform* parent);
+    void MarkPointedAt(const Json& value);
     bool ApplyHeader(size_t index, const Json& j, SceneObject& o);
     bool ApplyTransform(size_t index, const Json* tj, Transform& t, bool allowType);
     bool MakeComponents(size_t index, SceneObject& o);
@@ -153,9 +156,26 @@ bool Builder::Index(const Json& doc) {
             return Fail(static_cast<int>(i), "parent", fmt::format("no object with id '{}'", parentId));
         }
         records[i].parent = static_cast<int>(it->second);
+        records[it->second].pointedAt = true;
         if (slash != std::string::npos) records[i].parentPath = text.substr(slash + 1);
     }
+    if (options.checkOnly) MarkPointedAt(doc);
     return CheckNesting();
+}
+
+// Every "#id" or "#id/Child" string anywhere in the document marks the record of that id.
+void Builder::MarkPointedAt(const Json& value) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (!text.starts_with("#")) return;
+        auto it = recordById.find(text.substr(1, text.find('/') - 1));
+        if (it != recordById.end()) records[it->second].pointedAt = true;
+        return;
+    }
+    if (value.is_structured()) {
+        for (const Json& inner : value)
+            MarkPointedAt(inner);
+    }
 }
 
 // Parent chains are walked here once, without recursion, so that a loop or a chain deeper than any scene
@@ -353,7 +373,8 @@ bool Builder::MakeInstance(size_t index, Transform* parent) {
         }
         return Fail(rec, "prefab", inner.message);
     }
-    SceneObject* o = CloneTree(*tmpl, parent, options.scene, inner);
+    const bool standIn = options.checkOnly && !records[index].pointedAt && !j.contains("overrides");
+    SceneObject* o = standIn ? MakeStandIn(*tmpl, parent) : CloneTree(*tmpl, parent, options.scene, inner);
     if (o == nullptr) {
         err = inner;
         return false;
@@ -369,6 +390,17 @@ bool Builder::MakeInstance(size_t index, Transform* parent) {
     const Json* tj = j.contains("transform") ? &j["transform"] : nullptr;
     if (!ApplyHeader(index, j, *o) || !ApplyTransform(index, tj, o->GetTransform(), false)) return false;
     return QueueOverrides(index, *o);
+}
+
+// The instance's own record (name, tag, layer, active, transform fields) is still read onto the stand-in, so
+// its transform is of the template's type: a UI prefab's rect fields must not read as unknown.
+SceneObject* Builder::MakeStandIn(const SceneObject& tmpl, Transform* parent) {
+    std::unique_ptr<Transform> transform;
+    if (const auto* entry = ComponentRegistry::Instance().Find(tmpl.GetTransform().GetTypeName())) {
+        std::unique_ptr<Component> made = entry->create();
+        if (dynamic_cast<Transform*>(made.get()) != nullptr) transform.reset(static_cast<Transform*>(made.release()));
+    }
+    return world.CreateObject(tmpl.GetName(), std::move(transform), parent, options.scene);
 }
 
 static Component* FindComponentByType(SceneObject& o, const std::string& type, int nth) {

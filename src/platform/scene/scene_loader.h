@@ -24,6 +24,11 @@ struct BuildOptions {
     const std::vector<Object*>* external = nullptr;
     // Called once every object exists, before any field is read: lets a prefab's fields point at the prefab.
     std::function<void(const std::vector<SceneObject*>& roots)> onObjectsMade = nullptr;
+    // Built only to be checked and thrown away: a prefab instance that takes no overrides and that nothing in
+    // the document points at or into is made as an empty stand-in of the prefab root's name and transform
+    // type instead of a copy. Its prefab was checked whole when its template was built, so the check's
+    // findings stay the same, without copying every instance of a level.
+    bool checkOnly = false;
 };
 
 class SceneLoader {

@@ -111,7 +111,8 @@ std::string SceneManager::BuildScenePath(int buildIndex) const {
 }
 
 // Inside the caller's deferred batch: the scene's objects exist, no hook has run.
-Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots) {
+Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots,
+                                bool checkOnly) {
     const std::string path = BuildScenePath(buildIndex);
     if (path.empty()) {
         err = {"build.json", "", "",
@@ -132,7 +133,7 @@ Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<Scen
     auto scene = std::make_unique<Scene>(name, buildIndex);
     scene->SetPath(path);
     scene->SetLoaded(false);
-    if (!SceneLoader::Build(doc, path, {.scene = scene.get()}, roots, err)) return nullptr;
+    if (!SceneLoader::Build(doc, path, {.scene = scene.get(), .checkOnly = checkOnly}, roots, err)) return nullptr;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }
@@ -167,7 +168,7 @@ bool SceneManager::CheckScene(int buildIndex, LoadError& err) {
     World& world = engine.GetWorld();
     world.BeginDeferred();
     std::vector<SceneObject*> roots;
-    Scene* scene = BuildScene(buildIndex, err, roots);
+    Scene* scene = BuildScene(buildIndex, err, roots, true);
     for (SceneObject* r : roots)
         world.Destroy(r);  // nothing is awake: no hook runs
     world.EndDeferred();

@@ -76,7 +76,8 @@ public:
     void ProcessOperations();
 
 private:
-    Scene* BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots);
+    // `checkOnly`: the scene is thrown away after the build (see BuildOptions::checkOnly).
+    Scene* BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots, bool checkOnly = false);
     void DestroyObjectsOf(Scene& scene);
     void FinishUnload(Scene& scene);
     void AdoptPlaceholder(Scene& loaded);
