@@ -52,7 +52,8 @@ static int Run(int argc, char** argv) {
     uint32_t seed = 1;
     std::string screenshot;
     std::string size = "720x1280";
-    CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Run without a window at a fixed frame time of 1/60 s");
+    CLI::Option* headlessFlag =
+        app.add_flag("--headless", headless, "Run without a window at a fixed frame time of 1/60 s");
     app.add_option("--frames", frames, "Frames to run headless (or before --screenshot) before exiting")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--save-dir", saveDir, "Directory for the save data, game.log and analytics");

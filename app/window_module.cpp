@@ -8,6 +8,7 @@ const frontend::WindowEntryPoints kEntryPoints{&frontend::RunWindowed, &frontend
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const frontend::WindowEntryPoints* TG_WINDOW_ENTRY_POINTS() {
+extern "C" __attribute__((visibility("default"))) const frontend::WindowEntryPoints*
+TG_WINDOW_ENTRY_POINTS() {
     return &kEntryPoints;
 }

@@ -36,7 +36,8 @@ bool Spawn(const std::vector<std::string>& args, Child& child) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -82,7 +83,8 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& args, con
         const int code = Reap(child);
         const auto stop = mark.empty() ? Clock::now() : end;
         if (!marked || code != 0) {
-            state.SkipWithError(("the run ended without its mark, exit code " + std::to_string(code)).c_str());
+            state.SkipWithError(
+                ("the run ended without its mark, exit code " + std::to_string(code)).c_str());
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
@@ -100,8 +102,8 @@ fs::path SaveDir(const char* name) {
 }
 
 std::vector<std::string> ToFirstLevel(const fs::path& saveDir) {
-    return {Binary(), "--headless", "--stop-at-level", "--assets", TG_SOURCE_DIR "/assets", "--save-dir",
-            saveDir.string()};
+    return {Binary(),     "--headless",    "--stop-at-level", "--assets", TG_SOURCE_DIR "/assets",
+            "--save-dir", saveDir.string()};
 }
 
 // A first start: no save yet, so the store, the log and the analytics file are all made new.
@@ -130,7 +132,11 @@ void BM_Version(benchmark::State& state) {
 }
 
 void Runs(benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true);
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(20)
+        ->ReportAggregatesOnly(true);
 }
 
 }  // namespace

@@ -37,17 +37,16 @@ CurlApi Open() {
     if (lib == nullptr) lib = dlopen("libcurl-gnutls.so.4", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return api;
     CurlApi found;
-    const bool all = Find(lib, "curl_global_init", found.globalInit) &&
-                     Find(lib, "curl_easy_init", found.easyInit) &&
-                     Find(lib, "curl_easy_setopt", found.easySetopt) &&
-                     Find(lib, "curl_easy_getinfo", found.easyGetinfo) &&
-                     Find(lib, "curl_easy_cleanup", found.easyCleanup) &&
-                     Find(lib, "curl_multi_init", found.multiInit) &&
-                     Find(lib, "curl_multi_add_handle", found.multiAdd) &&
-                     Find(lib, "curl_multi_remove_handle", found.multiRemove) &&
-                     Find(lib, "curl_multi_perform", found.multiPerform) &&
-                     Find(lib, "curl_multi_info_read", found.multiInfoRead) &&
-                     Find(lib, "curl_multi_cleanup", found.multiCleanup);
+    const bool all =
+        Find(lib, "curl_global_init", found.globalInit) && Find(lib, "curl_easy_init", found.easyInit) &&
+        Find(lib, "curl_easy_setopt", found.easySetopt) &&
+        Find(lib, "curl_easy_getinfo", found.easyGetinfo) &&
+        Find(lib, "curl_easy_cleanup", found.easyCleanup) && Find(lib, "curl_multi_init", found.multiInit) &&
+        Find(lib, "curl_multi_add_handle", found.multiAdd) &&
+        Find(lib, "curl_multi_remove_handle", found.multiRemove) &&
+        Find(lib, "curl_multi_perform", found.multiPerform) &&
+        Find(lib, "curl_multi_info_read", found.multiInfoRead) &&
+        Find(lib, "curl_multi_cleanup", found.multiCleanup);
     if (!all || found.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return api;
     return found;
 }

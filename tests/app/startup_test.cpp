@@ -37,8 +37,8 @@ protected:
     }
     // Runs `binary` with the save in this test's folder; stdout and stderr end up in out.txt.
     int Run(const std::string& env, const std::string& args, const std::string& binary = TG_APP_BINARY) {
-        const std::string cmd = env + " '" + binary + "' --save-dir '" + (dir / "save").string() + "' " + args +
-                                " > '" + (dir / "out.txt").string() + "' 2>&1";
+        const std::string cmd = env + " '" + binary + "' --save-dir '" + (dir / "save").string() + "' " +
+                                args + " > '" + (dir / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -53,8 +53,9 @@ protected:
         return libs;
     }
     static bool IsWindowOrNetwork(const std::string& lib) {
-        for (const char* name : {"libSDL2", "libGL", "libEGL", "libOpenGL", "libX11", "libxcb", "libwayland",
-                                 "libopenal", "libpulse", "libasound", "libcurl", "libssl", "turretgrid_window"}) {
+        for (const char* name :
+             {"libSDL2", "libGL", "libEGL", "libOpenGL", "libX11", "libxcb", "libwayland", "libopenal",
+              "libpulse", "libasound", "libcurl", "libssl", "turretgrid_window"}) {
             if (lib.find(name) != std::string::npos) return true;
         }
         return false;
@@ -63,19 +64,22 @@ protected:
 };
 
 TEST_F(Startup, HeadlessAndHelpOpenNoWindowSoundOrNetworkLibrary) {
-    for (const char* args : {"--help", "--version", "--headless --frames 3", "--headless --autoplay --frames 30"}) {
+    for (const char* args :
+         {"--help", "--version", "--headless --frames 3", "--headless --autoplay --frames 30"}) {
         ASSERT_EQ(Run("LD_DEBUG=libs", args), 0) << args;
         const std::vector<std::string> libs = OpenedLibraries();
         ASSERT_FALSE(libs.empty()) << args << ": LD_DEBUG printed nothing to look at";
-        for (const std::string& lib : libs) EXPECT_FALSE(IsWindowOrNetwork(lib)) << args << " opened " << lib;
+        for (const std::string& lib : libs)
+            EXPECT_FALSE(IsWindowOrNetwork(lib)) << args << " opened " << lib;
     }
 }
 
 // The same look-up sees the libraries when they are needed, so the test above cannot pass by missing them.
 TEST_F(Startup, AScreenshotOpensTheWindowModuleAndGl) {
     const std::string shot = (dir / "frame.png").string();
-    ASSERT_EQ(Run("LD_DEBUG=libs SDL_VIDEODRIVER=offscreen", "--frames 1 --size 64x96 --screenshot '" + shot + "'"),
-              0);
+    ASSERT_EQ(
+        Run("LD_DEBUG=libs SDL_VIDEODRIVER=offscreen", "--frames 1 --size 64x96 --screenshot '" + shot + "'"),
+        0);
     bool module = false, gl = false;
     for (const std::string& lib : OpenedLibraries()) {
         module = module || lib.find("turretgrid_window.so") != std::string::npos;
@@ -92,10 +96,12 @@ TEST_F(Startup, StopAtLevelEndsRightAfterTheFirstLevelFrame) {
     const std::string out = Read(dir / "out.txt");
     const size_t at = out.find("Level frame ");
     ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_GT(std::stoi(out.substr(at + 12)), 1) << "the main scene comes first, the level a few frames later";
+    EXPECT_GT(std::stoi(out.substr(at + 12)), 1)
+        << "the main scene comes first, the level a few frames later";
     const nlohmann::json written = nlohmann::json::parse(Read(dump));
     std::vector<std::string> scenes;
-    for (const auto& s : written["scenes"]) scenes.push_back(s.value("name", ""));
+    for (const auto& s : written["scenes"])
+        scenes.push_back(s.value("name", ""));
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "Level1"), scenes.end()) << out;
 }
 

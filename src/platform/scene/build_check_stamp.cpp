@@ -23,8 +23,8 @@ namespace {
 bool Describe(const fs::path& file, std::string& out) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
-    out += fmt::format("{} {}.{:09}\n", static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                       static_cast<long long>(st.st_mtim.tv_nsec));
+    out += fmt::format("{} {}.{:09}\n", static_cast<long long>(st.st_size),
+                       static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec));
     return true;
 }
 
@@ -32,7 +32,8 @@ bool Describe(const fs::path& file, std::string& out) {
 
 std::string BuildCheckStamp::KeyOf(const std::string& assetsDir) {
     std::error_code ec;
-    std::string text = "turretgrid " + Application::Version() + "\n" + fs::absolute(assetsDir, ec).string() + "\n";
+    std::string text =
+        "turretgrid " + Application::Version() + "\n" + fs::absolute(assetsDir, ec).string() + "\n";
     // The executable decides which component types and fields exist: a rebuild must check again.
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || !Describe(self, text)) return "";

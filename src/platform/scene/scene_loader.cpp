@@ -398,7 +398,8 @@ SceneObject* Builder::MakeStandIn(const SceneObject& tmpl, Transform* parent) {
     std::unique_ptr<Transform> transform;
     if (const auto* entry = ComponentRegistry::Instance().Find(tmpl.GetTransform().GetTypeName())) {
         std::unique_ptr<Component> made = entry->create();
-        if (dynamic_cast<Transform*>(made.get()) != nullptr) transform.reset(static_cast<Transform*>(made.release()));
+        if (dynamic_cast<Transform*>(made.get()) != nullptr)
+            transform.reset(static_cast<Transform*>(made.release()));
     }
     return world.CreateObject(tmpl.GetName(), std::move(transform), parent, options.scene);
 }

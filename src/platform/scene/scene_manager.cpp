@@ -133,7 +133,8 @@ Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<Scen
     auto scene = std::make_unique<Scene>(name, buildIndex);
     scene->SetPath(path);
     scene->SetLoaded(false);
-    if (!SceneLoader::Build(doc, path, {.scene = scene.get(), .checkOnly = checkOnly}, roots, err)) return nullptr;
+    const BuildOptions options{.scene = scene.get(), .checkOnly = checkOnly};
+    if (!SceneLoader::Build(doc, path, options, roots, err)) return nullptr;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }
@@ -260,8 +261,8 @@ bool LoadBuild(const std::string& assetsDir, std::string& error) {
     SceneManager& sm = Engine::Current().Scenes();
     LoadError err;
     bool ok = sm.LoadBuildSettings(assetsDir, err);
-    // Every level scene was built and thrown away at each start; once they passed with this very data and
-    // executable, the stamp in the save folder says so and the next start skips them.
+    // Building and throwing away every level scene is half of start-up: once they passed with this very data
+    // and executable, the stamp in the save folder says so and later starts skip them.
     const std::string saveDir = Engine::Current().Config().saveDir;
     const std::string stamp = ok ? BuildCheckStamp::KeyOf(assetsDir) : std::string();
     const bool checked = BuildCheckStamp::Matches(saveDir, stamp);

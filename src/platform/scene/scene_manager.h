@@ -77,7 +77,8 @@ public:
 
 private:
     // `checkOnly`: the scene is thrown away after the build (see BuildOptions::checkOnly).
-    Scene* BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots, bool checkOnly = false);
+    Scene* BuildScene(int buildIndex, LoadError& err, std::vector<SceneObject*>& roots,
+                      bool checkOnly = false);
     void DestroyObjectsOf(Scene& scene);
     void FinishUnload(Scene& scene);
     void AdoptPlaceholder(Scene& loaded);

@@ -77,9 +77,11 @@ TEST_F(BuildCheckStampTest, APassedBuildIsStampedAndAChangedLevelIsCheckedAgain)
 
     std::ofstream(top / "assets" / "scenes" / "level_1.json") << kBrokenLevel;
     EXPECT_FALSE(LoadBuild(Assets(), error));
-    EXPECT_EQ(error, "scenes/level_1.json: object 'Broken', field 'components[0].type': unknown component type "
-                     "'NoSuchType'");
-    EXPECT_FALSE(BuildCheckStamp::Matches(Save(), BuildCheckStamp::KeyOf(Assets()))) << "a failed check stamps nothing";
+    EXPECT_EQ(error,
+              "scenes/level_1.json: object 'Broken', field 'components[0].type': unknown component type "
+              "'NoSuchType'");
+    EXPECT_FALSE(BuildCheckStamp::Matches(Save(), BuildCheckStamp::KeyOf(Assets())))
+        << "a failed check stamps nothing";
 }
 
 // What the stamp saves: with the data exactly as stamped, the level scenes are not built at all (a level
