@@ -27,7 +27,6 @@ SceneObject* SceneObject::CreateWithTransform(const std::string& name, std::uniq
     return e.GetWorld().CreateObject(name, std::move(t), parent, scene);
 }
 
-bool SceneObject::ActiveInHierarchy() const { return activeInHierarchy && !IsDestroyed(); }
 
 void SceneObject::SetActive(bool value) {
     if (IsDestroyed() || activeSelf == value) return;

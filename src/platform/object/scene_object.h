@@ -46,7 +46,7 @@ public:
     Scene* GetScene() const { return scene; }
 
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy && !IsDestroyed(); }
     // Switching off runs disable hooks down the tree and ends routines hosted there; on again runs enable
     // hooks (and creation hooks of components that never had them).
     void SetActive(bool value);

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-void Transform::MarkWorldDirty() {
-    if (laysOut) ++uiLayoutChanges;
+void Transform::MarkWorldDirty(bool placement) {
+    if (laysOut && (placement || turnsLayOut)) ++uiLayoutChanges;
     MarkTreeDirty();
 }
 
@@ -28,11 +28,11 @@ void Transform::SetLocalPosition(const Vector3& p) {
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation = glm::normalize(q);
-    MarkWorldDirty();
+    MarkWorldDirty(false);
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
-    MarkWorldDirty();
+    MarkWorldDirty(false);
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
@@ -69,7 +69,7 @@ void Transform::SetPosition(const Vector3& p) {
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
-    MarkWorldDirty();
+    MarkWorldDirty(false);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1)); }

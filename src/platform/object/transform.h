@@ -95,14 +95,20 @@ protected:
         ++poseChanges;
         ++uiLayoutChanges;
     }
-    // Set by UI rectangles: their own pose changes count as layout changes.
-    void CountsForLayout() { laysOut = true; }
+    // Set by UI rectangles: their own moves count as layout changes. A turn or a new scale counts only for
+    // rectangles a canvas fits to the screen (`withTurnsAndScale`): layout reads sizes and places, and a
+    // pulsing icon or a bar facing the camera must not lay the screen out again every frame.
+    void CountsForLayout(bool withTurnsAndScale = false) {
+        laysOut = true;
+        turnsLayOut = turnsLayOut || withTurnsAndScale;
+    }
 
 private:
     friend class World;
     friend class SceneObject;
     friend class PhysicsWorld;
-    void MarkWorldDirty();
+    // `placement`: the position or parent changed (false for a turn or a new scale).
+    void MarkWorldDirty(bool placement = true);
     void MarkTreeDirty();
 
     Vector3 localPosition{0};
@@ -114,6 +120,7 @@ private:
     mutable bool worldDirty = true;
     unsigned version = 1;
     bool laysOut = false;
+    bool turnsLayOut = false;
     static inline uint64_t poseChanges = 0;
     static inline uint64_t uiLayoutChanges = 0;
     // Set while colliders on this object are registered: a change tells the physics world which of them to

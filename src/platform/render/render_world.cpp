@@ -1,6 +1,8 @@
 #include "platform/render/render_world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
@@ -47,19 +49,62 @@ Camera* RenderWorld::MainCamera() const {
     return nullptr;
 }
 
+RenderWorld::PackedFrustum::PackedFrustum(const Frustum& f) {
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 p = i < 6 ? f.planes[static_cast<size_t>(i)] : Vector4{0};
+        nx[i] = p.x;
+        ny[i] = p.y;
+        nz[i] = p.z;
+        w[i] = p.w;
+        ax[i] = std::abs(p.x);
+        ay[i] = std::abs(p.y);
+        az[i] = std::abs(p.z);
+    }
+}
+
+namespace {
+// Four lanes of floats: the compilers we build with (GCC, Clang, Emscripten's) turn these into SIMD, with a
+// scalar broadcast on mixed operands.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = int __attribute__((vector_size(16)));
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+}  // namespace
+
+bool RenderWorld::PackedFrustum::Intersects(const Bounds& box) const {
+    const Vector3 c = box.center, e = box.extents;
+    Mask ok[2];
+    for (int h = 0; h < 2; ++h) {
+        const int i = h * 4;
+        const Lanes dist = Load(nx + i) * c.x + Load(ny + i) * c.y + Load(nz + i) * c.z + Load(w + i);
+        const Lanes radius = Load(ax + i) * e.x + Load(ay + i) * e.y + Load(az + i) * e.z;
+        ok[h] = dist + radius >= 0;
+    }
+    // Lanes 6 and 7 are padding.
+    return (ok[0][0] & ok[0][1] & ok[0][2] & ok[0][3] & ok[1][0] & ok[1][1]) != 0;
+}
+
 void RenderWorld::UpdateVisibility() {
     frusta.clear();
     for (const Camera* c : cameras) {
-        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) frusta.push_back(c->WorldFrustum());
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) frusta.emplace_back(c->WorldFrustum());
     }
     changes.clear();
     for (Renderer* r : renderers) {
+        // Most renderers sit switched off in pools: one flag read passes them by (a destroyed one is
+        // still in memory until the frame's end, and is never visible once its object is off).
+        const SceneObject& o = r->GetSceneObject();
+        if (!r->visible && !o.ActiveInHierarchy()) continue;
         if (r->IsDestroyed()) continue;
-        const bool objectActive = r->GetSceneObject().ActiveInHierarchy();
+        const bool objectActive = o.ActiveInHierarchy();
         bool seen = false;
         if (objectActive && r->enabled) {
             const Bounds& box = r->WorldBounds();
-            for (const Frustum& f : frusta) {
+            for (const PackedFrustum& f : frusta) {
                 if (f.Intersects(box)) {
                     seen = true;
                     break;

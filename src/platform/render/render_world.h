@@ -53,10 +53,18 @@ private:
         bool visible;
     };
     void Deliver(const Change& change);
+    // A camera's six planes laid out plane by plane (in rows of eight, for alignment), with the normals'
+    // absolute values worked out once per frame, so the per-renderer test runs over the planes side by side;
+    // same arithmetic, in the same order, as Frustum::Intersects.
+    struct PackedFrustum {
+        alignas(32) float nx[8], ny[8], nz[8], w[8], ax[8], ay[8], az[8];
+        explicit PackedFrustum(const Frustum& f);
+        bool Intersects(const Bounds& box) const;
+    };
 
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
-    std::vector<Frustum> frusta;  // kept between frames to spare the allocation
+    std::vector<PackedFrustum> frusta;  // kept between frames to spare the allocation
     std::vector<Change> changes;
     std::vector<Behaviour*> targets;
     RenderSettings settings;

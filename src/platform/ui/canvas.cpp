@@ -54,6 +54,7 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
         scaleFactor = 1;
         return;
     }
+    rt->FittedByCanvas();
     const auto* scaler = GetComponent<CanvasScaler>();
     ScaleInputs inputs{screenWidth, screenHeight, scaler != nullptr};
     if (scaler != nullptr) {

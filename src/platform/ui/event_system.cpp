@@ -46,6 +46,7 @@ void EventSystem::AddCanvas(Canvas& c) {
 void EventSystem::RemoveCanvas(Canvas& c) {
     std::erase(canvases, &c);
     c.home = nullptr;
+    watchedActivity = UINT64_MAX;  // the watched lists may hold it
 }
 void EventSystem::AddLayoutGroup(LayoutGroup& g) {
     g.home = this;
@@ -54,6 +55,7 @@ void EventSystem::AddLayoutGroup(LayoutGroup& g) {
 void EventSystem::RemoveLayoutGroup(LayoutGroup& g) {
     std::erase(layoutGroups, &g);
     g.home = nullptr;
+    watchedActivity = UINT64_MAX;
 }
 
 static int Depth(const Transform& t) {
@@ -79,11 +81,31 @@ void Put(std::vector<uint32_t>& out, int v) { out.push_back(static_cast<uint32_t
 void Put(std::vector<uint32_t>& out, bool v) { out.push_back(v ? 1u : 0u); }
 }  // namespace
 
-void EventSystem::ReadSettings(std::vector<uint32_t>& out) const {
+void EventSystem::ListWatched() {
+    const uint64_t activity = SceneObject::ActivityChanges(), components = SceneObject::LayerOrComponentChanges();
+    if (activity == watchedActivity && components == watchedComponents) return;
+    watchedActivity = activity;
+    watchedComponents = components;
+    // Only what the layout works with: a switched-off canvas or group waits for its switch-on, which moves
+    // the activity counter, and only a root canvas reads its scaler.
+    watchedCanvases.clear();
+    for (Canvas* c : canvases) {
+        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        const auto* scaler = c->RootCanvas() == c ? c->GetSceneObject().GetComponent<CanvasScaler>() : nullptr;
+        watchedCanvases.push_back({c, scaler});
+    }
+    watchedGroups.clear();
+    for (const LayoutGroup* g : layoutGroups) {
+        if (!g->IsDestroyed() && g->IsActiveAndEnabled()) watchedGroups.push_back(g);
+    }
+}
+
+void EventSystem::ReadSettings(std::vector<uint32_t>& out) {
+    ListWatched();
     out.clear();
-    for (const Canvas* c : canvases) {
-        Put(out, static_cast<int>(c->renderMode));
-        const auto* scaler = c->GetSceneObject().GetComponent<CanvasScaler>();
+    for (const WatchedCanvas& w : watchedCanvases) {
+        Put(out, static_cast<int>(w.canvas->renderMode));
+        const CanvasScaler* scaler = w.scaler;
         Put(out, scaler != nullptr);
         if (scaler == nullptr) continue;
         Put(out, static_cast<int>(scaler->uiScaleMode));
@@ -92,7 +114,7 @@ void EventSystem::ReadSettings(std::vector<uint32_t>& out) const {
         Put(out, scaler->matchWidthOrHeight);
         Put(out, scaler->scaleFactor);
     }
-    for (const LayoutGroup* g : layoutGroups) {
+    for (const LayoutGroup* g : watchedGroups) {
         Put(out, g->padding.left);
         Put(out, g->padding.right);
         Put(out, g->padding.top);

@@ -15,6 +15,7 @@ namespace engine {
 
 class Engine;
 class Canvas;
+class CanvasScaler;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
@@ -87,9 +88,12 @@ private:
         bool operator==(const LayoutStamp&) const = default;
     };
     LayoutStamp StampNow() const;
-    // The settings of every canvas, canvas scaler and layout group, in list order, into `out`: they are
-    // plain fields that change without telling anyone, so they are compared as they are.
-    void ReadSettings(std::vector<uint32_t>& out) const;
+    // The settings of the switched-on canvases, their scalers and layout groups, in list order, into `out`:
+    // they are plain fields that change without telling anyone, so they are compared as they are.
+    void ReadSettings(std::vector<uint32_t>& out);
+    // The switched-on canvases (with their scaler when they are roots) and layout groups whose settings are
+    // read; listed again only when an activity or component counter moved.
+    void ListWatched();
 
     Engine& engine;
     std::vector<Canvas*> canvases;  // creation order
@@ -97,6 +101,13 @@ private:
     std::vector<LayoutGroup*> liveGroups;  // kept between refreshes so a frame allocates nothing
     LayoutStamp laidOut;
     std::vector<uint32_t> laidOutSettings, settingsNow;
+    struct WatchedCanvas {
+        const Canvas* canvas;
+        const CanvasScaler* scaler;
+    };
+    std::vector<WatchedCanvas> watchedCanvases;
+    std::vector<const LayoutGroup*> watchedGroups;
+    uint64_t watchedActivity = UINT64_MAX, watchedComponents = UINT64_MAX;
     mutable std::vector<Canvas*> sorted;
     // Pointers down now, in press order; a handful at most, so a plain list is the fastest map.
     std::vector<std::pair<int, PointerState>> pointers;

@@ -40,6 +40,9 @@ struct UiRect {
 class RectTransform : public Transform {
 public:
     RectTransform() { CountsForLayout(); }
+    // A canvas fits this rectangle to the screen, scale and rotation included: those now count as layout
+    // changes too.
+    void FittedByCanvas() { CountsForLayout(true); }
 
     Vector2 AnchorMin() const { return anchorMin; }
     Vector2 AnchorMax() const { return anchorMax; }
