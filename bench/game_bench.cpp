@@ -3,6 +3,7 @@
 // (from the level's start to its end): median, p99 and max time, allocations, and the frames that merge or
 // buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart. Steady
 // frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those that did.
+// BM_TurretCopy times one turret copy on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,9 +20,12 @@
 #include "core/game_c.h"
 #include "headless_runner.h"
 #include "platform/engine.h"
+#include "platform/scene/asset_database.h"
+#include "platform/scene/instantiate.h"
 #include "platform/object/world.h"
 #include "platform/scene/scene_manager.h"
 #include "services/analytics_helper.h"
+#include "turret_stack/player_manager.h"
 #include "turret_stack/turret.h"
 
 namespace {
@@ -225,6 +229,42 @@ void BM_Level6Frames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Level6Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One turret copied the way a merge makes it: `Instantiate` of the tier three prefab from the game's assets
+// (eleven objects, nine components, references to its own muzzles and flash), hooks included, with at most
+// a full grid (25) of copies alive and a player manager present, as on a playing field. Reports the
+// allocations of one copy beside its time.
+void BM_TurretCopy(benchmark::State& state) {
+    engine::EngineConfig config;
+    config.assetsDir = std::string(TG_SOURCE_DIR) + "/assets";
+    config.logToStderr = false;
+    engine::Engine game(config);
+    // A merge happens on a playing field, where the turret's dash finds its player manager.
+    engine::SceneObject::Create("Player")->AddComponent<PlayerManager>();
+    engine::LoadError err;
+    engine::SceneObject* prefab = game.Scenes().Assets().LoadPrefab("prefabs/turrets/turret_tier_3.json", err);
+    const Turret* model = prefab != nullptr ? prefab->GetComponent<Turret>() : nullptr;
+    if (model == nullptr) {
+        state.SkipWithError(("no turret prefab: " + err.ToString()).c_str());
+        return;
+    }
+    unsigned long long copied = 0, copyAllocations = 0;
+    for (auto _ : state) {
+        allocations = 0;
+        countHere = true;
+        benchmark::DoNotOptimize(engine::Instantiate(model));
+        countHere = false;
+        copyAllocations += allocations;
+        if (++copied % 25 == 0) {
+            state.PauseTiming();
+            for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>()) game.GetWorld().Destroy(&t->GetSceneObject());
+            game.Tick(kFrameSeconds);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_copy"] = copied == 0 ? 0 : static_cast<double>(copyAllocations) / static_cast<double>(copied);
+}
+BENCHMARK(BM_TurretCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
