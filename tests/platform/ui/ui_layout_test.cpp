@@ -248,6 +248,14 @@ TEST_F(UiLayoutTest, ChangesMadeDuringAFrameAreLaidOutByItsEnd) {
     b->GetSceneObject().SetActive(false);
     Frame();
     ExpectCorners(a, {0, 0}, {50, 100});
+
+    // A script turning or scaling the screen canvas itself is undone by the next fit.
+    root->SetLocalScale({2, 2, 1});
+    root->SetLocalRotation(math::Euler({0, 0, 30}));
+    Frame();
+    EXPECT_EQ(root->LocalScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(root->LocalRotation(), math::kIdentity);
+    ExpectCorners(a, {0, 0}, {50, 100});
 }
 
 TEST_F(UiLayoutTest, SliderClampsRoundsAndMovesItsFill) {
