@@ -25,9 +25,10 @@ void BasePlatform::Start() {
 void BasePlatform::Update() {
     if (!_shouldMove || GameC::IsPlayStopped()) return;
     engine::Transform& t = GetTransform();
-    t.SetPosition(t.Position() + t.Forward() * (_speed * engine::Time::Get().deltaTime));
-    // Whatever its rotation, the platform stays on the world's z axis.
-    t.SetPosition({0, 0, t.Position().z});
+    const engine::Vector3 ahead = t.Position() + t.Forward() * (_speed * engine::Time::Get().deltaTime);
+    // Whatever its rotation, the platform stays on the world's z axis. Set once: every set marks the whole
+    // field of turrets below it as moved.
+    t.SetPosition({0, 0, ahead.z});
 }
 
 void BasePlatform::LateUpdate() {

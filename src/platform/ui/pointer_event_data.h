@@ -65,7 +65,7 @@ public:
 template <typename H>
 H* FindHandlerOn(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = SceneObject::As<Behaviour>(c.get());
         if (b == nullptr || b->IsDestroyed() || !b->IsActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<H*>(b)) return h;
     }
