@@ -91,10 +91,15 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& args, con
     }
 }
 
-// TURRETGRID_BINARY times another build of the executable (an older one, to compare) with this data.
+// TURRETGRID_BINARY times another build of the executable (an older one, to compare), with its own data
+// folder in TURRETGRID_ASSETS when the data changed between the two.
+std::string FromEnvironment(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 std::string Binary() {
-    const char* other = std::getenv("TURRETGRID_BINARY");
-    return other != nullptr && *other != '\0' ? other : TG_APP_BINARY;
+    return FromEnvironment("TURRETGRID_BINARY", TG_APP_BINARY);
 }
 
 fs::path SaveDir(const char* name) {
@@ -102,8 +107,13 @@ fs::path SaveDir(const char* name) {
 }
 
 std::vector<std::string> ToFirstLevel(const fs::path& saveDir) {
-    return {Binary(),     "--headless",    "--stop-at-level", "--assets", TG_SOURCE_DIR "/assets",
-            "--save-dir", saveDir.string()};
+    return {Binary(),
+            "--headless",
+            "--stop-at-level",
+            "--assets",
+            FromEnvironment("TURRETGRID_ASSETS", TG_SOURCE_DIR "/assets"),
+            "--save-dir",
+            saveDir.string()};
 }
 
 // A first start: no save yet, so the store, the log and the analytics file are all made new.
