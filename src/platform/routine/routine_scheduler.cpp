@@ -323,12 +323,12 @@ bool RoutineScheduler::Later(const Timer& a, const Timer& b) {
 }
 
 void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
-    size_t kept = 0;
+    size_t stillPending = 0;
     for (const Timer& t : pendingSleeps) {
         Task& task = *t.task;
         if (Info(task).id != t.id || task.ticket != t.ticket || !task.asleep) continue;  // stopped meanwhile
         if ((task.waitFrame == frame) != afterAdvance) {
-            pendingSleeps[kept++] = t;
+            pendingSleeps[stillPending++] = t;
             continue;
         }
         Clock& clock = ClockOf(task);
@@ -336,7 +336,7 @@ void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
         Info(task).due = clock.now + Info(task).seconds;
         PushTimer(clock, t);
     }
-    pendingSleeps.resize(kept);
+    pendingSleeps.resize(stillPending);
 }
 
 void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
