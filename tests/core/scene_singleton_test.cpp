@@ -87,18 +87,29 @@ class Companion : public engine::Behaviour {};
 
 class FieldOwner : public ImprovedBehaviour {};
 
-// Companions are looked up on the component's own object, as it is at the moment of asking: a companion of
-// the same type elsewhere never answers, and one added after a miss is found.
-TEST_F(EngineTest, ImprovedBehaviourFindsCompanionsOnItsOwnObjectOnly) {
+// A found companion is asked for once and then comes from the cache; a miss caches nothing, and a cached
+// companion destroyed on its own reads as none and is asked for again. Only the own object ever answers.
+TEST_F(EngineTest, ImprovedBehaviourCachesFoundCompanionsAndAsksAgainAfterAMissOrADeath) {
     auto* o = SceneObject::Create("cell");
     auto* owner = o->AddComponent<FieldOwner>();
     SceneObject::Create("other")->AddComponent<Companion>();
     EXPECT_EQ(owner->GetComponent<Companion>(), nullptr) << "another object's companion is not this one's";
-    auto* companion = o->AddComponent<Companion>();
-    EXPECT_EQ(owner->GetComponent<Companion>(), companion);
-    engine::Destroy(companion);
     EXPECT_EQ(owner->GetComponent<Companion>(), nullptr);
+    EXPECT_EQ(owner->EngineLookups(), 2) << "a miss is asked again";
+
+    auto* companion = o->AddComponent<Companion>();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(owner->GetComponent<Companion>(), companion);
+    EXPECT_EQ(owner->EngineLookups(), 3) << "found once, then cached";
     EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
+    EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
+    EXPECT_EQ(owner->EngineLookups(), 4) << "each type is cached on its own";
+
+    engine::Destroy(companion);
+    EXPECT_EQ(owner->GetComponent<Companion>(), nullptr) << "a destroyed companion is never handed out";
+    auto* successor = o->AddComponent<Companion>();
+    EXPECT_EQ(owner->GetComponent<Companion>(), successor);
+    EXPECT_EQ(owner->GetComponent<Companion>(), successor);
+    EXPECT_EQ(owner->EngineLookups(), 6);
 }
 
 }  // namespace
