@@ -27,7 +27,8 @@ public:
         }
         ++engineLookups;
         T* found = GetSceneObject().GetComponent<T>();
-        if (found != nullptr) cachedComponents->push_back(Entry{key, engine::Ref<engine::Component>(found), found});
+        if (found != nullptr)
+            cachedComponents->push_back(Entry{key, engine::Ref<engine::Component>(found), found});
         return found;
     }
 

@@ -98,7 +98,9 @@ TEST_F(EngineTest, ImprovedBehaviourCachesFoundCompanionsAndAsksAgainAfterAMissO
     EXPECT_EQ(owner->EngineLookups(), 2) << "a miss is asked again";
 
     auto* companion = o->AddComponent<Companion>();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(owner->GetComponent<Companion>(), companion);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(owner->GetComponent<Companion>(), companion);
+    }
     EXPECT_EQ(owner->EngineLookups(), 3) << "found once, then cached";
     EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
     EXPECT_EQ(owner->GetComponent<engine::Transform>(), &o->GetTransform());
