@@ -1,13 +1,94 @@
 #include "platform/routine/routine.h"
 
 #include <exception>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/storage/log.h"
 
 namespace engine {
+
+namespace {
+
+// Frames are kept in lists by size class. The sanitizer build hands every frame to the heap, so a
+// routine used after its end is still caught there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+constexpr std::size_t kClassBytes = 64;
+constexpr std::size_t kClasses = 16;        // frames up to 1 KB; larger ones are rare and go to the heap
+constexpr std::size_t kKeepPerClass = 256;  // what a burst leaves behind is bounded
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+// Routines start and end on the engine's thread only. Nothing is handed back at exit: the kept frames
+// are a bounded cache, and a routine ended by a late destructor still finds the lists in place.
+class FramePool {
+public:
+    void* Take(std::size_t cls) {
+        List& list = lists[cls];
+        if (FreeFrame* f = list.head) {
+            list.head = f->next;
+            --list.count;
+            return f;
+        }
+        return ::operator new((cls + 1) * kClassBytes);
+    }
+    void Give(void* frame, std::size_t cls) noexcept {
+        List& list = lists[cls];
+        if (list.count >= kKeepPerClass) {
+            ::operator delete(frame);
+            return;
+        }
+        list.head = new (frame) FreeFrame{list.head};
+        ++list.count;
+    }
+
+private:
+    struct List {
+        FreeFrame* head = nullptr;
+        std::size_t count = 0;
+    };
+    List lists[kClasses];
+};
+
+FramePool framePool;
+static_assert(std::is_trivially_destructible_v<FramePool>, "the lists must outlive every routine");
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClassBytes - 1) / kClassBytes - 1;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = ClassOf(size);
+    if (!kPoolFrames || size == 0 || cls >= kClasses) return ::operator new(size);
+    return framePool.Take(cls);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = ClassOf(size);
+    if (!kPoolFrames || size == 0 || cls >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    framePool.Give(frame, cls);
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     failed = true;

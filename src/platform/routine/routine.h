@@ -3,6 +3,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,10 @@ public:
         void return_void() noexcept {}
         // Nothing may leave the frame loop: the error is logged and the whole routine ends.
         void unhandled_exception() noexcept;
+
+        // A shot or a death starts a routine, so frames come from per-size free lists instead of the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
