@@ -63,15 +63,10 @@ void BuildCheckStamp::Write(const std::string& saveDir, const std::string& key) 
     if (saveDir.empty() || key.empty()) return;
     std::error_code ec;
     fs::create_directories(saveDir, ec);
-    // Replaced in one step, so a run killed here leaves the old stamp or the new one, never half a line.
-    const fs::path file = fs::path(saveDir) / kFileName;
-    const fs::path temp = fs::path(saveDir) / (std::string(kFileName) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << key;
-        if (!out.flush()) return;
-    }
-    fs::rename(temp, file, ec);
+    // Written in place, with no rename or sync on the frame thread: a run killed half-way leaves a stamp
+    // that is only a prefix of its key, which never matches, so the next start simply checks again.
+    std::ofstream out(fs::path(saveDir) / kFileName, std::ios::binary | std::ios::trunc);
+    out << key;
 }
 
 }  // namespace engine
