@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/executable_fixture.h"
 
 #include "platform/render/texture.h"
 
@@ -20,35 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Executable : public ::testing::Test {
+class Executable : public ExecutableFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("turretgrid-app-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Read(const fs::path& file) const {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> Lines(const fs::path& file) const {
-        std::vector<std::string> lines;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    int Run(const std::string& env, const std::string& args) {
-        std::string cmd = env + " '" + std::string(TG_APP_BINARY) + "' --save-dir '" +
-                          (dir / "save").string() + "' " + args + " > '" + (dir / "out.txt").string() +
-                          "' 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    fs::path dir;
+    Executable() : ExecutableFixture("turretgrid-app-") {}
 };
 
 TEST_F(Executable, VersionNamesTheProjectVersion) {

@@ -3,45 +3,23 @@
 // asked for), and --stop-at-level ends the run right after the first level's first frame.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/executable_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class Startup : public ::testing::Test {
+class Startup : public ExecutableFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("turretgrid-startup-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Read(const fs::path& file) const {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs `binary` with the save in this test's folder; stdout and stderr end up in out.txt.
-    int Run(const std::string& env, const std::string& args, const std::string& binary = TG_APP_BINARY) {
-        const std::string cmd = env + " '" + binary + "' --save-dir '" + (dir / "save").string() + "' " +
-                                args + " > '" + (dir / "out.txt").string() + "' 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    Startup() : ExecutableFixture("turretgrid-startup-") {}
     // The shared objects the dynamic loader opened during the last run (LD_DEBUG=libs lines in out.txt).
     std::vector<std::string> OpenedLibraries() const {
         std::vector<std::string> libs;
@@ -60,7 +38,6 @@ protected:
         }
         return false;
     }
-    fs::path dir;
 };
 
 TEST_F(Startup, HeadlessAndHelpOpenNoWindowSoundOrNetworkLibrary) {
