@@ -9,9 +9,9 @@ this script, then `turretgrid --balance --levels 12 --seeds 20` to see what the 
     scripts/make-levels.py [assets-dir]
 """
 
+import argparse
 import json
 import random
-import sys
 from pathlib import Path
 
 LANES = (-2, 0, 2)
@@ -107,14 +107,14 @@ def obj(**fields):
 
 
 def boss_objects(level):
-    spec = level["boss"]
+    boss = level["boss"]
     z = level["finish"] + BOSS_BEHIND_LINE
-    if spec[0] == "pair":
-        _, health, speed = spec
+    if boss[0] == "pair":
+        _, health, speed = boss
         bosses = [("boss", "prefabs/boss_twin.json", "Boss Left", -2, health, speed),
                   ("boss2", "prefabs/boss_twin.json", "Boss Right", 2, health, speed)]
     else:
-        health, speed = spec
+        health, speed = boss
         bosses = [("boss", "prefabs/boss.json", "Boss", 0, health, speed)]
     lines = []
     for oid, prefab, name, x, health, speed in bosses:
@@ -169,7 +169,13 @@ def scene_text(number, level):
 
 
 def main():
-    assets = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets")
+    parser = argparse.ArgumentParser(description="Writes the level scenes and build.json from the level table.")
+    parser.add_argument("assets", nargs="?", type=Path,
+                        default=Path(__file__).resolve().parent.parent / "assets",
+                        help="the game's data folder (default: the repository's assets/)")
+    assets = parser.parse_args().assets
+    if not (assets / "scenes").is_dir():
+        parser.error(f"{assets}: no scenes/ folder, so this is not the game's data folder")
     scenes = ["scenes/main.json"]
     for number, level in enumerate(LEVELS, start=1):
         path = assets / "scenes" / f"level_{number}.json"
