@@ -126,7 +126,7 @@ void TweenHandle::DoSetKey(const void* key) const {
     if (TweenManager* m = Resolve(i)) m->SetTarget(i, key);
 }
 
-void TweenHandle::DoSetCallback(std::function<void()> TweenCold::*slot, std::function<void()> fn) const {
+void TweenHandle::DoSetCallback(TweenCallback TweenCold::*slot, TweenCallback fn) const {
     int32_t i;
     TweenManager* m = Resolve(i);
     if (!m) return;
@@ -154,7 +154,7 @@ bool Tween::CheckFrom(int valueCount, TweenNode*& node, TweenCold*& cold) const 
     return true;
 }
 
-Tween Tween::DelayedCall(float delaySeconds, std::function<void()> fn) {
+Tween Tween::DelayedCall(float delaySeconds, TweenCallback fn) {
     TweenManager& m = TweenManager::Get();
     const int32_t i = m.Allocate(0);
     TweenNode& n = m.Node(i);
@@ -246,11 +246,11 @@ Sequence Sequence::AppendInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> fn) const {
+Sequence Sequence::AppendCallback(TweenCallback fn) const {
     return InsertCallback(CurrentLength(), std::move(fn));
 }
 
-Sequence Sequence::InsertCallback(float atSeconds, std::function<void()> fn) const {
+Sequence Sequence::InsertCallback(float atSeconds, TweenCallback fn) const {
     int32_t seq;
     TweenManager* m = Resolve(seq);
     if (!m) return *this;

@@ -76,7 +76,7 @@ protected:
     void DoSetFlag(uint16_t flag, bool on) const;
     void DoSetTarget(const Object* object) const;
     void DoSetKey(const void* key) const;
-    void DoSetCallback(std::function<void()> tween_detail::TweenCold::*slot, std::function<void()> fn) const;
+    void DoSetCallback(TweenCallback tween_detail::TweenCold::*slot, TweenCallback fn) const;
 
     TweenId id;
 };
@@ -102,21 +102,21 @@ public:
     // A plain key for Kill(key) and IsTweening(key); no liveness.
     Self SetKey(const void* key) const { return DoSetKey(key), Me(); }
     // Each callback setter replaces the previous callback of its kind; an empty function clears it.
-    Self OnStart(std::function<void()> fn) const {
+    Self OnStart(TweenCallback fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onStart, std::move(fn)), Me();
     }
     // After every step that wrote values.
-    Self OnUpdate(std::function<void()> fn) const {
+    Self OnUpdate(TweenCallback fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onUpdate, std::move(fn)), Me();
     }
     // At the end of each cycle, the last one included.
-    Self OnStepComplete(std::function<void()> fn) const {
+    Self OnStepComplete(TweenCallback fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onStepComplete, std::move(fn)), Me();
     }
-    Self OnComplete(std::function<void()> fn) const {
+    Self OnComplete(TweenCallback fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onComplete, std::move(fn)), Me();
     }
-    Self OnKill(std::function<void()> fn) const {
+    Self OnKill(TweenCallback fn) const {
         return DoSetCallback(&tween_detail::TweenCold::onKill, std::move(fn)), Me();
     }
 
@@ -148,7 +148,7 @@ public:
         return To([from] { return from; }, std::move(onValue), to, duration);
     }
     // Calls `fn` after `delaySeconds` of game time (see SetUnscaledTime).
-    static Tween DelayedCall(float delaySeconds, std::function<void()> fn);
+    static Tween DelayedCall(float delaySeconds, TweenCallback fn);
     static engine::Sequence Sequence();
 
     // Transform shortcuts; each has the transform as its target.
@@ -215,8 +215,8 @@ public:
     Sequence Join(const TweenHandle& item) const;
     Sequence Insert(float atSeconds, const TweenHandle& item) const;
     Sequence AppendInterval(float seconds) const;
-    Sequence AppendCallback(std::function<void()> fn) const;
-    Sequence InsertCallback(float atSeconds, std::function<void()> fn) const;
+    Sequence AppendCallback(TweenCallback fn) const;
+    Sequence InsertCallback(float atSeconds, TweenCallback fn) const;
 
 private:
     bool Place(const TweenHandle& item, float start) const;

@@ -137,11 +137,11 @@ float TweenManager::TotalDuration(int32_t index) {
     return static_cast<float>(Total(Node(index)));
 }
 
-bool TweenManager::Fire(int32_t index, uint32_t generation, std::function<void()> TweenCold::*slot) {
+bool TweenManager::Fire(int32_t index, uint32_t generation, TweenCallback TweenCold::*slot) {
     TweenCold& c = Cold(index);
     if (c.*slot) {
         // Moved out while it runs: the callback may replace itself or kill its tween.
-        std::function<void()> fn = std::move(c.*slot);
+        TweenCallback fn = std::move(c.*slot);
         c.*slot = nullptr;
         fn();
         if (Node(index).generation == generation && !(c.*slot)) c.*slot = std::move(fn);

@@ -86,7 +86,7 @@ private:
     void ApplyCycle(int32_t index, int k, float f, bool forward);
     void RewindChildren(int32_t index);
     void KillNode(int32_t index);
-    bool Fire(int32_t index, uint32_t generation, std::function<void()> tween_detail::TweenCold::*slot);
+    bool Fire(int32_t index, uint32_t generation, TweenCallback tween_detail::TweenCold::*slot);
     bool Alive(int32_t index, uint32_t generation);
     bool TargetLost(int32_t index);
     double Position(const tween_detail::TweenNode& n) const;

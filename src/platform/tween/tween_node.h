@@ -14,6 +14,7 @@
 #include "platform/object/math.h"
 #include "platform/object/object.h"
 #include "platform/tween/ease.h"
+#include "platform/tween/tween_callback.h"
 
 namespace engine {
 
@@ -119,7 +120,7 @@ struct TweenCold {
     const void* key = nullptr;  // what Kill(target) and IsTweening(target) match
     StartupFn startup = nullptr;
     Box getter;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::vector<Child> children;        // sequences only, in insertion order
     std::vector<Vector3> shakeOffsets;  // shakes only: offsets at evenly spaced points, first and last zero
     float lastAppendStart = 0;          // sequences: where Join places the next child
