@@ -264,7 +264,8 @@ bool LoadBuild(const std::string& assetsDir, std::string& error) {
     // Building and throwing away every level scene is half of start-up: once they passed with this very data
     // and executable, the stamp in the save folder says so and later starts skip them.
     const std::string saveDir = Engine::Current().Config().saveDir;
-    const std::string stamp = ok ? BuildCheckStamp::KeyOf(assetsDir) : std::string();
+    // Without a save folder (most unit tests) there is nowhere to keep a stamp, so the data is not walked.
+    const std::string stamp = ok && !saveDir.empty() ? BuildCheckStamp::KeyOf(assetsDir) : std::string();
     const bool checked = BuildCheckStamp::Matches(saveDir, stamp);
     // The main scene is checked by loading it for real, last, so that nothing is awake when another fails.
     for (int i = 1; ok && !checked && i < sm.SceneCountInBuildSettings(); ++i)
