@@ -4,9 +4,21 @@
 // buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart. Steady
 // frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those that did.
 // BM_TurretCopy times one turret copy on its own.
+//
+// TG_BENCH_TRACE_ALLOCS=1 traces where steady frames allocate: each counted allocation of such a frame keeps
+// its call stack, and the sources are printed at the end, most frequent first (the first frame outside the
+// allocator and the standard library, then the fullest stack seen for it). Off, it costs one flag read per
+// allocation. The names come from the program's exported symbols; a frame shown as "game_bench(+0x...)" is a
+// local function: `addr2line -f -C -e game_bench 0x...` names it (a RelWithDebInfo build gives lines too).
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,14 +46,36 @@ namespace {
 thread_local constinit bool countHere = false;
 thread_local constinit unsigned long long allocations = 0;
 
+// The allocation tracer (see the header). Stacks are kept raw while a frame runs and only named at the end.
+constexpr int kTraceDepth = 24;
+using Stack = std::array<void*, kTraceDepth>;
+bool traceAllocs = false;                       // set once before anything is counted
+thread_local constinit bool inTrace = false;    // the tracer's own allocations are neither counted nor traced
+std::vector<Stack>* frameStacks = nullptr;      // this frame's stacks, until the frame is known to be steady
+std::map<Stack, unsigned long long>* steadyStacks = nullptr;
+
+void TraceAllocation() {
+    inTrace = true;
+    Stack stack{};
+    backtrace(stack.data(), kTraceDepth);
+    frameStacks->push_back(stack);
+    inTrace = false;
+}
+
+void Count() {
+    if (!countHere || inTrace) return;
+    ++allocations;
+    if (traceAllocs) TraceAllocation();
+}
+
 void* Allocate(std::size_t size) {
-    if (countHere) ++allocations;
+    Count();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (countHere) ++allocations;
+    Count();
     const auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -54,7 +88,7 @@ void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (countHere) ++allocations;
+    Count();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
@@ -84,6 +118,97 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const auto i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
+}
+
+void StartTrace() {
+    const char* env = std::getenv("TG_BENCH_TRACE_ALLOCS");
+    traceAllocs = env != nullptr && std::strcmp(env, "1") == 0;
+    if (!traceAllocs) return;
+    frameStacks = new std::vector<Stack>();
+    frameStacks->reserve(4096);
+    steadyStacks = new std::map<Stack, unsigned long long>();
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder now, not inside the first counted allocation
+}
+
+void KeepFrameStacks(bool steady) {
+    if (!traceAllocs) return;
+    if (steady)
+        for (const Stack& s : *frameStacks) ++(*steadyStacks)[s];
+    frameStacks->clear();
+}
+
+// "module(mangled+0x12) [0x...]" -> "demangled+0x12", or the line as it is when it names no function.
+std::string FrameName(const char* symbol) {
+    std::string line(symbol);
+    const auto open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return line;
+    const std::string mangled = line.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain != nullptr ? plain : mangled;
+    std::free(plain);
+    const auto close = line.find(')', plus);
+    return name + line.substr(plus, close == std::string::npos ? std::string::npos : close - plus);
+}
+
+// Frames of the standard library and of the runtime say nothing about who allocated.
+bool IsPlumbing(const std::string& name) {
+    static const char* const prefixes[] = {"operator new", "std::", "__gnu_cxx::", "void std::", "__",
+                                           "void* std::", "bool std::", "nlohmann::", "fmt::"};
+    for (const char* p : prefixes)
+        if (name.rfind(p, 0) == 0) return true;
+    return name.find("libstdc++") != std::string::npos || name.find("libc.so") != std::string::npos;
+}
+
+void PrintTrace() {
+    if (!traceAllocs) return;
+    inTrace = true;
+    struct Source {
+        unsigned long long count = 0;
+        unsigned long long sampleCount = 0;
+        std::vector<std::string> sample;
+    };
+    std::map<std::string, Source> sources;
+    unsigned long long total = 0;
+    for (const auto& [stack, count] : *steadyStacks) {
+        int depth = 0;
+        while (depth < kTraceDepth && stack[static_cast<size_t>(depth)] != nullptr) ++depth;
+        char** symbols = backtrace_symbols(stack.data(), depth);
+        std::vector<std::string> names;
+        for (int i = 0; symbols != nullptr && i < depth; ++i) names.push_back(FrameName(symbols[i]));
+        std::free(symbols);
+        // The frames down to operator new are the tracer's own (inlined, so often without a name).
+        size_t first = 0;
+        for (size_t i = 0; i < names.size() && i < 4; ++i)
+            if (names[i].rfind("operator new", 0) == 0) first = i + 1;
+        while (first < names.size() && IsPlumbing(names[first])) ++first;
+        // One source per function: the offset inside it only tells its call sites apart.
+        std::string key = first < names.size() ? names[first] : std::string("(unknown)");
+        if (const auto at = key.rfind("+0x"); at != std::string::npos && key.find('[') == std::string::npos)
+            key.erase(at);
+        Source& src = sources[key];
+        src.count += count;
+        total += count;
+        if (count > src.sampleCount) {
+            src.sampleCount = count;
+            src.sample.assign(names.begin() + static_cast<std::ptrdiff_t>(std::min(first, names.size())), names.end());
+        }
+    }
+    std::vector<std::pair<std::string, Source>> sorted(sources.begin(), sources.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second.count != b.second.count ? a.second.count > b.second.count : a.first < b.first;
+    });
+    std::fprintf(stderr, "steady-frame allocations: %llu from %zu sources\n", total, sorted.size());
+    for (const auto& [name, src] : sorted) {
+        std::fprintf(stderr, "%8llu  %s\n", src.count, name.c_str());
+        // The most frequent stack of the source, down to the frame's entry (the benchmark's own frames say nothing).
+        for (size_t i = 1; i < src.sample.size() && i < 16; ++i) {
+            std::fprintf(stderr, "            %s\n", src.sample[i].c_str());
+            if (src.sample[i].rfind("engine::Engine::Tick(", 0) == 0) break;
+        }
+    }
+    inTrace = false;
 }
 
 // Turrets alive now; a frame that adds one and loses two merged, one that only adds one bought.
@@ -154,11 +279,13 @@ public:
                                 game->Scenes().GetActiveScene() != activeBefore;
             if (!wasInPlay && !inPlay) {
                 afterLoad = loaded;
+                KeepFrameStacks(false);
                 continue;
             }
             FrameKind kind = Classify(turretsBefore, LiveTurrets(*game));
             if (loaded || afterLoad) kind = FrameKind::Load;
             afterLoad = loaded;
+            KeepFrameStacks(kind == FrameKind::Steady);
             frames.push_back({std::chrono::duration<double, std::micro>(end - start).count(), allocations, kind});
         }
         return frames;
@@ -221,6 +348,7 @@ void BM_Level6Frames(benchmark::State& state) {
             state.ResumeTiming();
             frames = run.PlayLevel6();
             state.PauseTiming();
+            PrintTrace();
         }
         state.ResumeTiming();
     }
@@ -254,6 +382,7 @@ void BM_TurretCopy(benchmark::State& state) {
         countHere = true;
         benchmark::DoNotOptimize(engine::Instantiate(model));
         countHere = false;
+        KeepFrameStacks(false);
         copyAllocations += allocations;
         if (++copied % 25 == 0) {
             state.PauseTiming();
@@ -268,4 +397,11 @@ BENCHMARK(BM_TurretCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    StartTrace();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
