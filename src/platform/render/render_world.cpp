@@ -21,6 +21,7 @@ void RenderWorld::AddRenderer(Renderer& r) {
     r.home = this;
     r.slot = renderers.size();
     renderers.push_back(&r);
+    listStale = true;
 }
 
 void RenderWorld::RemoveRenderer(Renderer& r) {
@@ -30,6 +31,7 @@ void RenderWorld::RemoveRenderer(Renderer& r) {
     renderers[i]->slot = i;
     renderers.pop_back();
     r.home = nullptr;
+    listStale = true;
 }
 
 void RenderWorld::AddCamera(Camera& c) {
@@ -88,32 +90,59 @@ bool RenderWorld::PackedFrustum::Intersects(const Bounds& box) const {
     return (ok[0][0] & ok[0][1] & ok[0][2] & ok[0][3] & ok[1][0] & ok[1][1]) != 0;
 }
 
-void RenderWorld::UpdateVisibility() {
-    frusta.clear();
-    for (const Camera* c : cameras) {
-        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) frusta.emplace_back(c->WorldFrustum());
+bool RenderWorld::Judge(Renderer& r) {
+    bool seen = false;
+    if (r.enabled) {
+        const Bounds& box = r.WorldBounds();
+        for (const PackedFrustum& f : frusta) {
+            if (f.Intersects(box)) {
+                seen = true;
+                break;
+            }
+        }
     }
-    changes.clear();
+    if (seen == r.visible) return false;
+    r.visible = seen;
+    return true;
+}
+
+void RenderWorld::FullPass() {
+    onActive.clear();
     for (Renderer* r : renderers) {
         // Most renderers sit switched off in pools: one flag read passes them by (a destroyed one is
         // still in memory until the frame's end, and is never visible once its object is off).
         const SceneObject& o = r->GetSceneObject();
         if (!r->visible && !o.ActiveInHierarchy()) continue;
         if (r->IsDestroyed()) continue;
-        const bool objectActive = o.ActiveInHierarchy();
-        bool seen = false;
-        if (objectActive && r->enabled) {
-            const Bounds& box = r->WorldBounds();
-            for (const PackedFrustum& f : frusta) {
-                if (f.Intersects(box)) {
-                    seen = true;
-                    break;
-                }
-            }
+        if (!o.ActiveInHierarchy()) {
+            r->visible = false;  // its behaviours are off too: nobody is told
+            continue;
         }
-        if (seen == r->visible) continue;
-        r->visible = seen;
-        if (objectActive) changes.push_back({Ref<Renderer>(r), seen});
+        onActive.push_back(r);
+        if (Judge(*r)) changes.push_back({Ref<Renderer>(r), r->visible});
+    }
+}
+
+void RenderWorld::ActivePass() {
+    for (Renderer* r : onActive) {
+        if (Judge(*r)) changes.push_back({Ref<Renderer>(r), r->visible});
+    }
+}
+
+void RenderWorld::UpdateVisibility() {
+    frusta.clear();
+    for (const Camera* c : cameras) {
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) frusta.emplace_back(c->WorldFrustum());
+    }
+    changes.clear();
+    // Read before the hooks run: what they switch on or off moves the counter past it.
+    const uint64_t activity = SceneObject::ActivityChanges();
+    if (listStale || activity != listedActivity) {
+        FullPass();
+        listedActivity = activity;
+        listStale = false;
+    } else {
+        ActivePass();
     }
     // Hooks run after the pass so that what they switch on or off is judged next frame, never half-way.
     for (const Change& c : changes)

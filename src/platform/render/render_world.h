@@ -3,6 +3,7 @@
 // reads it after each Tick.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/object/ref.h"
@@ -62,7 +63,19 @@ private:
         bool Intersects(const Bounds& box) const;
     };
 
+    // Tests one renderer of an active object; true when its state changed.
+    bool Judge(Renderer& r);
+    // Every renderer, and the list of those on active objects for the frames after.
+    void FullPass();
+    void ActivePass();
+
     std::vector<Renderer*> renderers;
+    // The renderers on active, live objects at the last full pass, in the order of `renderers`. Good while
+    // no object was switched, re-parented or destroyed (the activity counter) and no renderer was made or
+    // freed: every other renderer is then known to be unseen, and most frames walk only these.
+    std::vector<Renderer*> onActive;
+    uint64_t listedActivity = UINT64_MAX;
+    bool listStale = true;
     std::vector<Camera*> cameras;
     std::vector<PackedFrustum> frusta;  // kept between frames to spare the allocation
     std::vector<Change> changes;

@@ -1,12 +1,11 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/object/scene_object.h"
-#include "platform/ui/canvas_group.h"
 
 namespace engine {
 
 bool Selectable::IsInteractable() const {
-    return interactable && CanvasGroup::AllowsInteraction(GetTransform());
+    return interactable && groupsAbove.AllowsInteraction(GetTransform());
 }
 
 void Selectable::Awake() {

@@ -4,6 +4,7 @@
 
 #include "platform/object/field_visitor.h"
 #include "platform/object/ref.h"
+#include "platform/ui/canvas_group_chain.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_event_data.h"
 
@@ -51,6 +52,8 @@ protected:
 private:
     bool interactable = true;
     int pressCount = 0;
+    // Asked every frame by the tint; kept here so the groups above are not looked for each time.
+    mutable CanvasGroupChain groupsAbove;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/instantiate.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -25,7 +26,7 @@ public:
 };
 
 class VisibilityTest : public EngineTest {
-protected:
+public:
     Camera* MakeCamera(bool ortho = false) {
         auto* o = SceneObject::Create("cam");
         auto* c = o->AddComponent<Camera>();
@@ -198,6 +199,59 @@ TEST_F(VisibilityTest, HooksMaySwitchOffOrDestroyDuringThePass) {
         EXPECT_EQ(boxes[static_cast<size_t>(i)]->GetComponent<ReturnsWhenUnseen>()->returns, 1);
     Frames(3);
     EXPECT_EQ(game->Render().Renderers().size(), 3u);
+}
+
+// Quiet frames (nothing switched, re-parented or destroyed) only look at the renderers of active objects;
+// each case changes the world after such frames in a way that moves no activity and must still be seen.
+TEST_F(VisibilityTest, ChangesAfterQuietFramesAreSeenByTheNextPass) {
+    struct Case {
+        const char* name;
+        // Returns the counter that must have heard "visible" once in the next frame.
+        VisibilityCounter* (*change)(VisibilityTest& t, SceneObject& seen, SceneObject& pooled);
+    };
+    const Case cases[] = {
+        {"a new object in view",
+         [](VisibilityTest& t, SceneObject&, SceneObject&) { return t.MakeBox({1, 0, 10}); }},
+        {"a renderer added to a live object",
+         [](VisibilityTest&, SceneObject&, SceneObject&) {
+             auto* o = SceneObject::Create("bare");
+             o->GetTransform().SetPosition({0, 1, 10});
+             auto* counter = o->AddComponent<VisibilityCounter>();
+             o->AddComponent<MeshRenderer>();
+             return counter;
+         }},
+        {"a copy of a seen object",
+         [](VisibilityTest&, SceneObject& seen, SceneObject&) {
+             // The test's counter is not a registered type, so the copy gets its own.
+             return Instantiate(&seen)->AddComponent<VisibilityCounter>();
+         }},
+        {"a pooled object's renderer re-enabled",
+         [](VisibilityTest&, SceneObject&, SceneObject& pooled) {
+             pooled.GetComponent<MeshRenderer>()->SetEnabled(true);
+             return pooled.GetComponent<VisibilityCounter>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh engine per case
+        SetUp();
+        MakeCamera();
+        SceneObject *seen = nullptr, *pooled = nullptr, *doomed = nullptr;
+        MakeBox({0, 0, 10}, &seen);
+        MakeBox({0, -1, 10}, &pooled)->GetSceneObject().GetComponent<MeshRenderer>()->SetEnabled(false);
+        MakeBox({0, 2, 10}, &doomed);
+        Frames(3);
+        // A renderer freed reorders the world's list; the pass after must still walk the right ones.
+        Destroy(doomed);
+        Frames(3);
+        VisibilityCounter* counter = c.change(*this, *seen, *pooled);
+        ASSERT_NE(counter, nullptr);
+        Frame();
+        EXPECT_EQ(counter->visible, 1);
+        seen->GetTransform().SetPosition({0, 0, -10});
+        Frame();
+        EXPECT_EQ(seen->GetComponent<VisibilityCounter>()->invisible, 1);
+    }
 }
 
 TEST_F(VisibilityTest, OnlyEnabledBehavioursOfTheRenderersObjectHearIt) {
