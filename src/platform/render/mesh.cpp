@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "platform/render/float_lanes.h"
+
 namespace engine {
 
 bool Bounds::Contains(const Vector3& p) const {
@@ -17,11 +19,18 @@ bool Bounds::Intersects(const Bounds& o) const {
 }
 
 Bounds Bounds::Transformed(const Matrix4& m) const {
-    const glm::mat3 a(m);
+    // The matrix's columns as lanes. The centre is glm's matrix times (centre, 1), whose last column times
+    // one is itself: (m0 x + m1 y) + (m2 z + m3). Each world axis of the half size gathers the absolute
+    // contribution of every local axis. Same operations in the same order as glm's, so the same bits.
+    using lanes::Abs;
+    using lanes::Lanes;
+    const Lanes c0 = lanes::Load(&m[0][0]), c1 = lanes::Load(&m[1][0]), c2 = lanes::Load(&m[2][0]);
+    const Lanes c3 = lanes::Load(&m[3][0]);
+    const Lanes c = (c0 * center.x + c1 * center.y) + (c2 * center.z + c3);
+    const Lanes e = Abs(c0) * extents.x + Abs(c1) * extents.y + Abs(c2) * extents.z;
     Bounds out;
-    out.center = Vector3(m * Vector4(center, 1.0f));
-    // Each world axis gathers the absolute contribution of every local axis.
-    out.extents = glm::abs(a[0]) * extents.x + glm::abs(a[1]) * extents.y + glm::abs(a[2]) * extents.z;
+    out.center = {c[0], c[1], c[2]};
+    out.extents = {e[0], e[1], e[2]};
     return out;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
+#include "platform/render/float_lanes.h"
 
 namespace engine {
 
@@ -64,22 +64,10 @@ RenderWorld::PackedFrustum::PackedFrustum(const Frustum& f) {
     }
 }
 
-namespace {
-// Four lanes of floats: the compilers we build with (GCC, Clang, Emscripten's) turn these into SIMD, with a
-// scalar broadcast on mixed operands.
-using Lanes = float __attribute__((vector_size(16)));
-using Mask = int __attribute__((vector_size(16)));
-
-Lanes Load(const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-}  // namespace
-
 bool RenderWorld::PackedFrustum::Intersects(const Bounds& box) const {
+    using lanes::Lanes, lanes::Load;
     const Vector3 c = box.center, e = box.extents;
-    Mask ok[2];
+    lanes::Mask ok[2];
     for (int h = 0; h < 2; ++h) {
         const int i = h * 4;
         const Lanes dist = Load(nx + i) * c.x + Load(ny + i) * c.y + Load(nz + i) * c.z + Load(w + i);
