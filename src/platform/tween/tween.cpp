@@ -16,12 +16,10 @@ void ApplyNothing(TweenNode&, float) {}
 // ----- handles -----
 
 TweenManager* TweenHandle::Resolve(int32_t& index) const {
-    Engine* e = Engine::TryCurrent();
-    if (e == nullptr || id.index < 0) return nullptr;
-    TweenManager& m = e->Tweens();
-    if (m.Serial() != id.serial) return nullptr;
-    index = m.Resolve(id.index, id.generation);
-    return index >= 0 ? &m : nullptr;
+    TweenManager* m = TweenManager::TryCurrent();
+    if (m == nullptr || id.index < 0 || m->Serial() != id.serial) return nullptr;
+    index = m->Resolve(id.index, id.generation);
+    return index >= 0 ? m : nullptr;
 }
 
 bool TweenHandle::IsActive() const {
@@ -136,7 +134,7 @@ void TweenHandle::DoSetCallback(TweenCallback TweenCold::*slot, TweenCallback fn
         else
             m->Node(i).flags &= static_cast<uint16_t>(~kHasOnUpdate);
     }
-    m->Cold(i).*slot = std::move(fn);
+    m->UseCold(i).*slot = std::move(fn);
 }
 
 // ----- Tween -----
@@ -161,7 +159,7 @@ Tween Tween::DelayedCall(float delaySeconds, TweenCallback fn) {
     n.apply = &ApplyNothing;
     n.duration = delaySeconds > 0 ? delaySeconds : 0.0f;
     n.invDuration = n.duration > 0 ? 1.0f / n.duration : 0.0f;
-    m.Cold(i).onComplete = std::move(fn);
+    m.UseCold(i).onComplete = std::move(fn);
     return Make(m, i);
 }
 
@@ -258,7 +256,7 @@ Sequence Sequence::InsertCallback(float atSeconds, TweenCallback fn) const {
     const float joinAt = m->Cold(seq).lastAppendStart;
     Tween call = Tween::DelayedCall(0.0f, std::move(fn));
     if (!Place(call, atSeconds)) call.Kill();
-    m->Cold(seq).lastAppendStart = joinAt;
+    m->UseCold(seq).lastAppendStart = joinAt;
     return *this;
 }
 

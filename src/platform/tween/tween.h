@@ -234,12 +234,12 @@ Tween Tween::To(Getter getter, Setter setter, const V& endValue, float duration)
     const int32_t i = m.Allocate(0);
     TweenNode& n = m.Node(i);
     TweenCold& c = m.Cold(i);
-    n.setter.Emplace(std::move(setter));
+    EmplaceSetter<V>(n, std::move(setter));
     n.apply = &ApplyValue<V, std::decay_t<Setter>>;
     auto read = [g = std::move(getter)]() mutable -> V { return static_cast<V>(g()); };
     c.startup = &StartupValue<V, decltype(read)>;
     c.getter.Emplace(std::move(read));
-    ValueTraits<V>::Store(endValue, n.values + 4);
+    ValueTraits<V>::Store(endValue, ChangeOf<V>(n));
     n.duration = duration > 0 ? duration : 0.0f;
     n.invDuration = duration > 0 ? 1.0f / duration : 0.0f;
     c.valueKind = ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0);
@@ -252,7 +252,7 @@ Tween Tween::From(const V& value) const {
     TweenNode* n = nullptr;
     TweenCold* c = nullptr;
     if (!CheckFrom(ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0), n, c)) return *this;
-    ValueTraits<V>::Store(value, n->values);
+    ValueTraits<V>::Store(value, StartOf<V>(*n));
     n->flags |= kFromSet;
     if (n->life == nullptr || n->life->target != nullptr) n->apply(*n, 0.0f);
     return *this;

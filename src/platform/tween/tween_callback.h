@@ -1,4 +1,4 @@
-// A tween's callback: like std::function<void()>, but a callable of up to 48 bytes lives inside it, so the
+// A tween's callback: like std::function<void()>, but a callable of up to 64 bytes lives inside it, so the
 // usual callbacks (a few pointers and numbers captured) cost no allocation when set in play.
 #pragma once
 
@@ -50,7 +50,7 @@ public:
     void operator()() const { ops->invoke(target); }
 
 private:
-    static constexpr std::size_t kInside = 48;
+    static constexpr std::size_t kInside = 64;
 
     struct Ops {
         void (*invoke)(void* target);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -14,6 +15,8 @@ using namespace tween_detail;
 
 namespace {
 uint32_t nextSerial = 1;
+constexpr size_t kChildRoom = 32;
+constexpr std::ptrdiff_t kPrefetchAhead = 16;
 
 bool IsLive(State s) {
     return s == State::Pending || s == State::Running || s == State::Completed;
@@ -30,18 +33,17 @@ struct TweenManager::Busy {
     }
 };
 
-TweenManager::TweenManager(Engine& owner) : engine(owner), serial(nextSerial++) {}
-
-TweenManager::~TweenManager() {
-    // Teardown runs no callbacks: the objects they would touch are already gone.
-    for (int32_t i = 0; i < slotCount; ++i) {
-        Node(i).setter.Reset();
-        Cold(i).getter.Reset();
-    }
+TweenManager::TweenManager(Engine& owner) : engine(owner), serial(nextSerial++), previous(current) {
+    current = this;
 }
 
-TweenManager& TweenManager::Get() {
-    return Engine::Current().Tweens();
+TweenManager::~TweenManager() {
+    current = previous;
+    // Teardown runs no callbacks: the objects they would touch are already gone.
+    for (int32_t i = 0; i < slotCount; ++i) {
+        ResetSetter(Node(i));
+        Cold(i).getter.Reset();
+    }
 }
 
 void TweenManager::Grow() {
@@ -69,7 +71,8 @@ int32_t TweenManager::Allocate(uint16_t flags) {
 void TweenManager::Release(int32_t i) {
     TweenNode& n = Node(i);
     TweenCold& c = Cold(i);
-    n.setter.Reset();
+    const bool coldUsed = n.flags & kCold;
+    ResetSetter(n);
     // Field by field: a whole-node reset compiles to a string store, slow to start for two cache lines.
     static_assert(sizeof(TweenNode) == 128, "a field added to TweenNode needs its reset here");
     n.loopTime = n.duration = n.invDuration = n.loopBase = 0;
@@ -79,7 +82,7 @@ void TweenManager::Release(int32_t i) {
     n.ease = Ease::Unset;
     n.state = State::Free;
     ++n.generation;
-    std::fill(std::begin(n.values), std::end(n.values), 0.0f);
+    std::memset(n.data, 0, sizeof(n.data));
     n.loopIndex = 0;
     n.delay = 0;
     n.loops = 1;
@@ -87,18 +90,20 @@ void TweenManager::Release(int32_t i) {
     n.parent = -1;
     n.lastT = 0;
     c.getter.Reset();
-    c.lifeHold.reset();
-    c.key = nullptr;
     c.startup = nullptr;
-    c.onStart = nullptr;
-    c.onUpdate = nullptr;
-    c.onStepComplete = nullptr;
-    c.onComplete = nullptr;
-    c.onKill = nullptr;
-    c.children.clear();  // capacity stays for the next tween in this slot
-    c.shakeOffsets.clear();
-    c.lastAppendStart = 0;
     c.valueKind = 0;
+    if (coldUsed) {
+        c.lifeHold.reset();
+        c.key = nullptr;
+        c.onStart = nullptr;
+        c.onUpdate = nullptr;
+        c.onStepComplete = nullptr;
+        c.onComplete = nullptr;
+        c.onKill = nullptr;
+        c.children.clear();  // capacity stays for the next tween in this slot
+        c.shakeOffsets.clear();
+        c.lastAppendStart = 0;
+    }
     freeSlots.push_back(i);
 }
 
@@ -106,12 +111,6 @@ void TweenManager::ReleaseDead() {
     for (int32_t i : dead)
         Release(i);
     dead.clear();
-}
-
-int32_t TweenManager::Resolve(int32_t index, uint32_t generation) {
-    if (index < 0 || index >= slotCount) return -1;
-    const TweenNode& n = Node(index);
-    return (n.generation == generation && IsLive(n.state)) ? index : -1;
 }
 
 bool TweenManager::Alive(int32_t index, uint32_t generation) {
@@ -138,6 +137,7 @@ float TweenManager::TotalDuration(int32_t index) {
 }
 
 bool TweenManager::Fire(int32_t index, uint32_t generation, TweenCallback TweenCold::*slot) {
+    if (!(Node(index).flags & kCold)) return Alive(index, generation);
     TweenCold& c = Cold(index);
     if (c.*slot) {
         // Moved out while it runs: the callback may replace itself or kill its tween.
@@ -163,14 +163,17 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Busy guard(*this);
     PromotePending();
     // Nothing adds to the list while it is walked (new tweens wait in `pending`), so it is compacted in
-    // place.
-    Running* const list = active.data();
-    const size_t count = active.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const Running e = list[i];
-        TweenNode& n = *e.node;
-        if (n.generation != e.generation || n.state != State::Running) continue;
+    // place. Walked by pointers, with the slot index read only on the slow paths: fewer values live across
+    // the setter call, so the loop keeps them in registers.
+    Running* out = active.data();
+    const Running* const end = active.data() + active.size();
+    for (const Running* it = active.data(); it != end; ++it) {
+        // A running tween reads only the first line of its node, a stride the hardware does not fetch
+        // ahead on its own in a long list.
+        if (end - it > kPrefetchAhead) __builtin_prefetch(it[kPrefetchAhead].node, 1);
+        TweenNode& n = *it->node;
+        const uint32_t generation = it->generation;
+        if (n.generation != generation || n.state != State::Running) continue;
         const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
         const float lt = n.loopTime + dt;
         const uint16_t phase = n.flags & (kSequence | kStarted);
@@ -181,18 +184,18 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
             float f = lt * n.invDuration;
             if (phase == kStarted) {
                 n.loopTime = lt;
-            } else if (!StartNow(e.index, e.generation, f)) {
+            } else if (!StartNow(it->index, generation, f)) {
                 continue;  // killed by its start callback
             }
             if (n.flags & kBackward) f = 1.0f - f;
             n.apply(n, n.loopBase + EvaluateEase(n.ease, f));
-            if (n.flags & kHasOnUpdate) Fire(e.index, e.generation, &TweenCold::onUpdate);
+            if (n.flags & kHasOnUpdate) Fire(it->index, generation, &TweenCold::onUpdate);
         } else {
-            StepSlow(e.index, dt);
+            StepSlow(it->index, dt);
         }
-        if (n.generation == e.generation && n.state == State::Running) list[kept++] = e;
+        if (n.generation == generation && n.state == State::Running) *out++ = *it;
     }
-    active.resize(kept);
+    active.resize(static_cast<size_t>(out - active.data()));
 }
 
 // The first step of a tween without delay that stays inside its first cycle, as Goto would take it: start
@@ -200,7 +203,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 bool TweenManager::StartNow(int32_t index, uint32_t generation, float f) {
     TweenNode& n = Node(index);
     Startup(index);
-    if (Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
+    if ((n.flags & kCold) && Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
     n.loopIndex = 0;
     n.loopTime = f * n.duration;
     n.flags &= static_cast<uint16_t>(~(kBackward | kCompleteFired));
@@ -379,7 +382,7 @@ void TweenManager::KillNode(int32_t index) {
     if (!IsLive(n.state)) return;
     n.state = State::Killed;
     --live;
-    const size_t count = Cold(index).children.size();
+    const size_t count = (n.flags & kCold) ? Cold(index).children.size() : 0;
     for (size_t i = 0; i < count; ++i) {
         const Child child = Cold(index).children[i];
         if (Resolve(child.index, child.generation) >= 0) KillNode(child.index);
@@ -405,22 +408,27 @@ bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
     c.parent = sequence;
     c.state = State::Running;
     if (c.loops < 0) c.loops = 1;  // inside a sequence an endless tween plays once
-    Cold(sequence).children.push_back({child, c.generation, start});
-    Cold(sequence).lastAppendStart = start;
+    TweenCold& sc = UseCold(sequence);
+    // The list keeps its room for the next sequence in this slot; grown at once to what a swipe of a full
+    // grid needs, a slot's list is made once instead of doubled in play.
+    if (sc.children.size() == sc.children.capacity())
+        sc.children.reserve(std::max<size_t>(kChildRoom, 2 * sc.children.capacity()));
+    sc.children.push_back({child, c.generation, start});
+    sc.lastAppendStart = start;
     s.duration = std::max(s.duration, start + TotalDuration(child));
     s.invDuration = s.duration > 0 ? 1.0f / s.duration : 0.0f;
     return true;
 }
 
 void TweenManager::SetTarget(int32_t index, const Object* object) {
-    TweenCold& c = Cold(index);
+    TweenCold& c = UseCold(index);
     c.lifeHold = object ? object->GetLiveness() : nullptr;
     c.key = object;
     Node(index).life = c.lifeHold.get();
 }
 
 void TweenManager::SetTarget(int32_t index, const void* key) {
-    TweenCold& c = Cold(index);
+    TweenCold& c = UseCold(index);
     c.lifeHold.reset();
     c.key = key;
     Node(index).life = nullptr;

@@ -3,6 +3,7 @@
 // Game code reaches it through the static operations and handles of tween.h.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,8 +21,13 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The current engine's manager.
-    static TweenManager& Get();
+    // The current engine's manager (each engine makes its own while it becomes current and drops it
+    // before it stops being current, so this follows Engine::Current without asking it).
+    static TweenManager& Get() {
+        assert(current != nullptr && "no engine is running");
+        return *current;
+    }
+    static TweenManager* TryCurrent() { return current; }
 
     // Starts the tweens made since the last update, then advances every running top-level tween by the
     // scaled or unscaled frame time it asked for.
@@ -34,8 +40,21 @@ public:
     int32_t Allocate(uint16_t flags);
     tween_detail::TweenNode& Node(int32_t i) { return hot[i >> kChunkShift][i & kChunkMask]; }
     tween_detail::TweenCold& Cold(int32_t i) { return cold[i >> kChunkShift][i & kChunkMask]; }
+    // The cold part, about to hold more than the getter.
+    tween_detail::TweenCold& UseCold(int32_t i) {
+        Node(i).flags |= tween_detail::kCold;
+        return Cold(i);
+    }
     // The slot index when (index, generation) still names a live tween or sequence, else -1.
-    int32_t Resolve(int32_t index, uint32_t generation);
+    int32_t Resolve(int32_t index, uint32_t generation) {
+        if (index < 0 || index >= slotCount) return -1;
+        const tween_detail::TweenNode& n = Node(index);
+        return (n.generation == generation && (n.state == tween_detail::State::Pending ||
+                                               n.state == tween_detail::State::Running ||
+                                               n.state == tween_detail::State::Completed))
+                   ? index
+                   : -1;
+    }
     // Runs the completion (jumping to the end values), then kills unless auto-kill is off.
     void Complete(int32_t index);
     void Kill(int32_t index, bool complete);
@@ -99,6 +118,8 @@ private:
 
     [[maybe_unused]] Engine& engine;
     uint32_t serial;
+    TweenManager* previous;
+    inline static TweenManager* current = nullptr;
     std::vector<std::unique_ptr<tween_detail::TweenNode[]>> hot;
     std::vector<std::unique_ptr<tween_detail::TweenCold[]>> cold;
     std::vector<int32_t> freeSlots;

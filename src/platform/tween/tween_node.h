@@ -46,20 +46,22 @@ enum Flags : uint16_t {
     kBackward = 1 << 7,  // the current yoyo cycle runs backwards
     kCompleteFired = 1 << 8,
     kBlendable = 1 << 9,
+    // The cold part holds more than the getter (callbacks, a target, children, shake offsets): a tween
+    // without it is started, killed and released without reading them.
+    kCold = 1 << 10,
 };
 
 enum class State : uint8_t { Free, Pending, Running, Completed, Killed };
 
-inline constexpr int kInlineBytes = 24;
-
 // A callable kept in place when it fits (no allocation), else on the heap.
+template <int Bytes>
 struct Box {
-    alignas(8) unsigned char bytes[kInlineBytes];
+    alignas(8) unsigned char bytes[Bytes];
     void (*destroy)(Box&) = nullptr;
 
     template <typename F>
-    static constexpr bool kFits = sizeof(F) <= kInlineBytes &&
-                                  alignof(F) <= 8 && std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool kFits =
+        sizeof(F) <= Bytes && alignof(F) <= 8 && std::is_nothrow_move_constructible_v<F>;
 
     template <typename F>
     void Emplace(F&& f) {
@@ -86,7 +88,12 @@ struct Box {
     }
 };
 
-// Hot data first: a running float tween reads only the first cache line or two.
+// Bytes of a node holding the tweened values (N floats of start, then N of change) and, right after them,
+// the setter: what a float tween reads every frame ends within the node's first cache line.
+inline constexpr int kDataBytes = 56;
+
+// Hot data first: a running float tween (its values and a setter of one or two pointers) reads only the
+// first cache line.
 struct alignas(64) TweenNode {
     float loopTime = 0;     // seconds into the current cycle; negative while the delay runs
     float duration = 0;     // one cycle, seconds
@@ -99,8 +106,9 @@ struct alignas(64) TweenNode {
     Ease ease = Ease::Unset;
     State state = State::Free;
     uint32_t generation = 1;  // beside the state: a stale handle or list entry is told in the first line
-    float values[8] = {};  // start (up to 4 floats) then change, or end while not started
-    Box setter;
+    // Start then change (or end while not started), then the setter; see ValueTraits and SetterOf.
+    alignas(8) unsigned char data[kDataBytes] = {};
+    void (*destroySetter)(TweenNode&) = nullptr;
     int32_t loopIndex = 0;
     float delay = 0;
     int32_t loops = 1;  // -1: forever
@@ -115,19 +123,20 @@ struct Child {
     float start;  // seconds into the parent's cycle
 };
 
+// What every tween uses (the getter) first; the rest is read only when the node says kCold.
 struct TweenCold {
+    StartupFn startup = nullptr;
+    uint8_t valueKind = 0;           // what From accepts: float count, +10 for quaternions; 0 none
+    Box<48> getter;                  // room for a pointer and a short name
     std::shared_ptr<Liveness> lifeHold;
     const void* key = nullptr;  // what Kill(target) and IsTweening(target) match
-    StartupFn startup = nullptr;
-    Box getter;
+    float lastAppendStart = 0;  // sequences: where Join places the next child
     TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::vector<Child> children;        // sequences only, in insertion order
     std::vector<Vector3> shakeOffsets;  // shakes only: offsets at evenly spaced points, first and last zero
-    float lastAppendStart = 0;          // sequences: where Join places the next child
-    uint8_t valueKind = 0;              // what From accepts: float count, +10 for quaternions; 0 none
 };
 
-// How a value type is laid into `values`: N floats of start, then N floats of change.
+// How a value type is laid into a node's `data`: N floats of start, then N floats of change.
 template <typename V>
 struct ValueTraits;
 
@@ -165,41 +174,99 @@ struct ValueTraits<Quaternion> {
     static Quaternion Load(const float* in) { return Quaternion{in[0], in[1], in[2], in[3]}; }
 };
 
+// The start values of a tween of V; its change (or end) follows at StartOf<V>(n) + N.
+template <typename V>
+inline float* StartOf(TweenNode& n) {
+    return std::launder(reinterpret_cast<float*>(n.data));
+}
+template <typename V>
+inline const float* StartOf(const TweenNode& n) {
+    return std::launder(reinterpret_cast<const float*>(n.data));
+}
+template <typename V>
+inline float* ChangeOf(TweenNode& n) {
+    return StartOf<V>(n) + ValueTraits<V>::N;
+}
+template <typename V>
+inline const float* ChangeOf(const TweenNode& n) {
+    return StartOf<V>(n) + ValueTraits<V>::N;
+}
+
+// Where the setter of a tween of V sits in `data`, and whether it fits there (else it is kept on the heap
+// and `data` holds its address).
+template <typename V>
+inline constexpr size_t kSetterOffset = (2 * ValueTraits<V>::N * sizeof(float) + 7) / 8 * 8;
+template <typename V, typename F>
+inline constexpr bool kSetterFits = sizeof(F) <= kDataBytes - kSetterOffset<V> && alignof(F) <= 8 &&
+                                    std::is_nothrow_move_constructible_v<F>;
+
+template <typename V, typename F>
+F& SetterOf(TweenNode& n) {
+    void* at = n.data + kSetterOffset<V>;
+    if constexpr (kSetterFits<V, F>)
+        return *std::launder(static_cast<F*>(at));
+    else
+        return **std::launder(static_cast<F**>(at));
+}
+
+inline void ResetSetter(TweenNode& n) {
+    if (n.destroySetter) n.destroySetter(n);
+    n.destroySetter = nullptr;
+}
+
+template <typename V, typename F>
+void EmplaceSetter(TweenNode& n, F&& f) {
+    using D = std::decay_t<F>;
+    ResetSetter(n);
+    void* at = n.data + kSetterOffset<V>;
+    if constexpr (kSetterFits<V, D>) {
+        ::new (at) D(std::forward<F>(f));
+    } else {
+        ::new (at) D*(new D(std::forward<F>(f)));
+    }
+    n.destroySetter = [](TweenNode& node) {
+        if constexpr (kSetterFits<V, D>)
+            SetterOf<V, D>(node).~D();
+        else
+            delete &SetterOf<V, D>(node);
+    };
+}
+
 template <typename V>
 inline V ValueAt(const TweenNode& n, float t) {
     using T = ValueTraits<V>;
     if constexpr (std::is_same_v<V, Quaternion>) {
-        return math::SlerpUnclamped(T::Load(n.values), T::Load(n.values + 4), t);
+        return math::SlerpUnclamped(T::Load(StartOf<V>(n)), T::Load(ChangeOf<V>(n)), t);
     } else {
-        V start = T::Load(n.values);
-        V change = T::Load(n.values + 4);
+        V start = T::Load(StartOf<V>(n));
+        V change = T::Load(ChangeOf<V>(n));
         return start + change * t;
     }
 }
 
 template <typename V, typename Setter>
 void ApplyValue(TweenNode& n, float t) {
-    n.setter.Get<Setter>()(ValueAt<V>(n, t));
+    SetterOf<V, Setter>(n)(ValueAt<V>(n, t));
 }
 
 // Blendable tweens hand the setter the change since the last write, so several can add up on one target.
 template <typename V, typename Setter>
 void ApplyBlend(TweenNode& n, float t) {
-    V change = ValueTraits<V>::Load(n.values + 4);
-    n.setter.Get<Setter>()(change * (t - n.lastT));
+    V change = ValueTraits<V>::Load(ChangeOf<V>(n));
+    SetterOf<V, Setter>(n)(change * (t - n.lastT));
     n.lastT = t;
 }
 
 template <typename V, typename Getter>
 void StartupValue(TweenNode& n, TweenCold& c) {
     using T = ValueTraits<V>;
-    if (!(n.flags & kFromSet)) T::Store(c.getter.Get<Getter>()(), n.values);
-    V start = T::Load(n.values);
-    V end = T::Load(n.values + 4);
+    if (!(n.flags & kFromSet)) T::Store(c.getter.Get<Getter>()(), StartOf<V>(n));
+    V start = T::Load(StartOf<V>(n));
+    V end = T::Load(ChangeOf<V>(n));
     if constexpr (std::is_same_v<V, Quaternion>) {
-        if (n.flags & kRelative) T::Store(start * end, n.values + 4);
+        if (n.flags & kRelative) T::Store(start * end, ChangeOf<V>(n));
     } else {
-        if (!(n.flags & kRelative)) T::Store(end - start, n.values + 4);
+        if (!(n.flags & kRelative)) T::Store(end - start, ChangeOf<V>(n));
     }
 }
 

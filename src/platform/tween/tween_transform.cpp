@@ -50,13 +50,13 @@ struct ShakeWriter {
 };
 
 void ApplyShake(TweenNode& n, float t) {
-    ShakeWriter& write = n.setter.Get<ShakeWriter>();
+    ShakeWriter& write = SetterOf<Vector3, ShakeWriter>(n);
     const std::vector<Vector3>& points = *write.points;
     const int segments = static_cast<int>(points.size()) - 1;
     const float u = glm::clamp(t - n.loopBase, 0.0f, 1.0f) * static_cast<float>(segments);
     const int i = std::min(static_cast<int>(u), segments - 1);
     const Vector3 offset = math::LerpUnclamped(points[i], points[i + 1], u - static_cast<float>(i));
-    write(ValueTraits<Vector3>::Load(n.values) + offset);
+    write(ValueTraits<Vector3>::Load(StartOf<Vector3>(n)) + offset);
 }
 
 }  // namespace
@@ -127,11 +127,11 @@ Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, i
                       .SetEase(Ease::Linear);
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
-        TweenCold& c = m->Cold(i);
+        TweenCold& c = m->UseCold(i);
         c.shakeOffsets =
             ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
         c.valueKind = 0;
-        m->Node(i).setter.Get<ShakeWriter>().points = &c.shakeOffsets;
+        SetterOf<Vector3, ShakeWriter>(m->Node(i)).points = &c.shakeOffsets;
         m->Node(i).apply = &ApplyShake;
     }
     return tween;

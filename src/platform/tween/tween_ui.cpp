@@ -41,10 +41,12 @@ Tween FillAmount(Image& image, float end, float duration) {
 
 Tween MaterialFloat(Renderer& renderer, const std::string& property, float end, float duration) {
     Renderer* r = &renderer;
+    // Captured as plain strings (a copy of the const reference would be a const string, whose "move" is a
+    // copy that may throw): both callables then live inside the tween instead of on the heap.
     return Tween::To(
-        r, [r, property] { return r->GetMaterial() ? r->GetMaterial()->GetFloat(property) : 0.0f; },
-        [r, property](float v) {
-            if (Material* m = r->GetMaterial()) m->SetFloat(property, v);
+        r, [r, name = property] { return r->GetMaterial() ? r->GetMaterial()->GetFloat(name) : 0.0f; },
+        [r, name = property](float v) {
+            if (Material* m = r->GetMaterial()) m->SetFloat(name, v);
         },
         end, duration);
 }

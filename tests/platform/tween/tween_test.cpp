@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine.h"
@@ -13,6 +18,19 @@
 using namespace engine;
 
 namespace {
+
+glm::vec4 ValuesOf(float v) { return {v, 0, 0, 0}; }
+glm::vec4 ValuesOf(const Vector2& v) { return {v.x, v.y, 0, 0}; }
+glm::vec4 ValuesOf(const Vector3& v) { return {v.x, v.y, v.z, 0}; }
+glm::vec4 ValuesOf(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A setter carrying `Bytes` of payload: small ones live inside the tween, big ones on the heap.
+template <typename V, size_t Bytes>
+struct CountedSetter {
+    std::shared_ptr<V> out;
+    std::array<unsigned char, Bytes> payload{};
+    void operator()(const V& v) const { *out = v; }
+};
 
 // A plain value tweened through getter and setter, with a log of the callbacks it saw.
 class TweenTest : public EngineTest {
@@ -37,6 +55,38 @@ protected:
         return t.OnStart([this, name] { calls.push_back(name + ".start"); })
             .OnComplete([this, name] { calls.push_back(name + ".complete"); })
             .OnKill([this, name] { calls.push_back(name + ".kill"); });
+    }
+
+    // A setter small enough to live inside the tween, or too big for it (kept on the heap), writes the
+    // same values for every value type and is destroyed exactly once when the tween dies.
+    template <typename V, size_t Bytes>
+    void CheckSetter(const V& from, const V& to, const V& halfway) {
+        SCOPED_TRACE(Bytes);
+        auto out = std::make_shared<V>();
+        Tween t = Tween::To([] { return V{}; }, CountedSetter<V, Bytes>{out}, to, 1.0f).SetEase(Ease::Linear);
+        t.From(from);
+        EXPECT_EQ(*out, from) << "From writes at once";
+        EXPECT_EQ(out.use_count(), 2);
+        Frames(2, 0.25f);
+        if constexpr (std::is_same_v<V, Quaternion>) {
+            EXPECT_NEAR(std::abs(glm::dot(*out, halfway)), 1.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(glm::length(glm::vec4(ValuesOf(*out) - ValuesOf(halfway))), 0.0f, 1e-4f);
+        }
+        Frames(3, 0.25f);
+        EXPECT_FALSE(t.IsActive());
+        if constexpr (std::is_same_v<V, Quaternion>)
+            EXPECT_NEAR(std::abs(glm::dot(*out, to)), 1.0f, 1e-5f);
+        else
+            EXPECT_EQ(*out, to);
+        EXPECT_EQ(out.use_count(), 1) << "the setter is released with its tween";
+    }
+
+    template <typename V>
+    void CheckSetters(const V& from, const V& to, const V& halfway) {
+        SCOPED_TRACE(typeid(V).name());
+        CheckSetter<V, 8>(from, to, halfway);
+        CheckSetter<V, 200>(from, to, halfway);
     }
 };
 
@@ -290,6 +340,47 @@ TEST_F(TweenTest, DelayedCallRunsOnceAfterItsDelay) {
     EXPECT_EQ(calls_, 0);
     Frames(3, 0.3f);
     EXPECT_EQ(calls_, 1);
+}
+
+TEST_F(TweenTest, SettersInsideTheTweenOrOnTheHeapWriteEveryValueTypeAndAreReleasedOnce) {
+    CheckSetters<float>(2.0f, 6.0f, 4.0f);
+    CheckSetters<Vector2>({0, 2}, {4, -2}, {2, 0});
+    CheckSetters<Vector3>({0, 2, 4}, {4, -2, 8}, {2, 0, 6});
+    CheckSetters<Color>({0, 0.25f, 1, 1}, {1, 0.75f, 0, 0}, {0.5f, 0.5f, 0.5f, 0.5f});
+    const Quaternion start = math::Euler({0, 0, 0}), end = math::Euler({0, 90, 0});
+    CheckSetters<Quaternion>(start, end, math::Euler({0, 45, 0}));
+}
+
+TEST_F(TweenTest, AReusedSlotKeepsNothingOfTheTweenBefore) {
+    SceneObject* holder = SceneObject::Create("holder");
+    int oldKills = 0, oldCompletes = 0;
+    Tween first = FloatTo(10, 1.0f)
+                      .SetTarget(holder)
+                      .OnKill([&] { ++oldKills; })
+                      .OnComplete([&] { ++oldCompletes; });
+    Frame(0.25f);
+    first.Kill();
+    ASSERT_EQ(oldKills, 1);
+    // Plain tweens (no callbacks, no target) take the freed slot.
+    Tween plain = Tween::Virtual(0, 1, 0.5f, [](float) {});
+    ASSERT_EQ(plain.Id().index, first.Id().index);
+    EXPECT_FALSE(Tween::IsTweening(holder));
+    EXPECT_EQ(Tween::Kill(holder), 0);
+    Run(1.0f);
+    EXPECT_FALSE(plain.IsActive());
+    EXPECT_EQ(oldKills, 1);
+    EXPECT_EQ(oldCompletes, 0);
+    // A sequence freed with its children leaves none to the next sequence in its slot.
+    auto seq = Tween::Sequence().Append(FloatTo(5, 0.5f));
+    Frame(0.25f);
+    seq.Kill();
+    auto next = Tween::Sequence();
+    ASSERT_EQ(next.Id().index, seq.Id().index);
+    int completes = 0;
+    next.OnComplete([&] { ++completes; });
+    Frame(0.25f);
+    EXPECT_EQ(completes, 1) << "an empty sequence completes at its first update";
+    EXPECT_EQ(Tween::TotalLive(), 0);
 }
 
 TEST(TweenHandleTest, AHandleFromAnEarlierEngineNeverReachesTheNextOne) {
