@@ -169,13 +169,21 @@ void EventSystem::SortCanvases() const {
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         if (c->SortingCanvas() == c) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    const auto before = [](Canvas* a, Canvas* b) {
         const bool ao = a->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
         const bool bo = b->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
         if (ao != bo) return ao;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
         return a->order > b->order;  // made later, drawn later
-    });
+    };
+    // The order is total (creation order breaks ties), so any sort gives the same list: insertion sort
+    // needs no buffer, where std::stable_sort allocated one on every press; a dozen canvases at most.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 bool EventSystem::CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const {

@@ -120,6 +120,28 @@ TEST_F(UiEventTest, HigherSortingCanvasIsInFrontWhateverItsAge) {
     EXPECT_EQ(log.front(), "beneath.down#0");
 }
 
+// Front to back: higher sorting order first, and among equal orders the canvas made later. Each tap hits
+// the front-most box, which is then switched off to uncover the next.
+TEST_F(UiEventTest, EqualSortingOrdersPutTheNewerCanvasInFront) {
+    const std::pair<const char*, int> made[] = {{"a3", 3}, {"b1", 1}, {"c3", 3}, {"d7", 7}, {"e3", 3}};
+    std::vector<SceneObject*> boxes;
+    for (const auto& [name, order] : made) {
+        boxes.push_back(Box(name, MakeCanvas(name, order), 0, 0, 200, 200));
+        boxes.back()->AddComponent<PointerRecorder>();
+    }
+    std::vector<std::string> hits;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        log.clear();
+        Tap({50, 50});
+        ASSERT_FALSE(log.empty());
+        hits.push_back(log.front());
+        for (SceneObject* b : boxes) {
+            if (log.front() == b->GetName() + ".down#0") b->SetActive(false);
+        }
+    }
+    EXPECT_EQ(hits, (std::vector<std::string>{"d7.down#0", "e3.down#0", "c3.down#0", "a3.down#0", "b1.down#0"}));
+}
+
 TEST_F(UiEventTest, EventGoesToTheNearestHandlerUpTheParentChain) {
     SceneObject* panel = Box("panel", root, 0, 0, 1080, 1920);
     panel->AddComponent<PointerRecorder>();
