@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "platform/render/float_lanes.h"
@@ -36,10 +37,18 @@ Bounds Bounds::Transformed(const Matrix4& m) const {
 
 Mesh::Mesh(std::string n, PrimitiveType s, Bounds b) : name(std::move(n)), shape(s), bounds(b) {}
 
-Mesh* Mesh::Primitive(PrimitiveType type) {
+namespace {
+using PrimitiveTable = std::array<std::unique_ptr<Mesh>, 6>;
+
+// Made once, on first use, then read through `ready`: with the guarded set-up inside it, every lookup (the
+// visibility pass makes one per moving renderer) saved and restored six registers. Engines run on several
+// threads at once in the balance report, hence the atomic.
+std::atomic<const PrimitiveTable*> ready{nullptr};
+
+[[gnu::noinline]] const PrimitiveTable& Primitives() {
     // Sizes are those of the unit primitives: cube 1, sphere diameter 1, cylinder 1 wide and 2 high, capsule
     // 1 wide and 2 high, plane 10 x 10 facing up, quad 1 x 1 facing -z.
-    static const std::array<std::unique_ptr<Mesh>, 6> shared = {
+    static const PrimitiveTable table = {
         std::make_unique<Mesh>("Cube", PrimitiveType::Cube, Bounds{Vector3{0}, Vector3{0.5f}}),
         std::make_unique<Mesh>("Sphere", PrimitiveType::Sphere, Bounds{Vector3{0}, Vector3{0.5f}}),
         std::make_unique<Mesh>("Cylinder", PrimitiveType::Cylinder,
@@ -48,6 +57,14 @@ Mesh* Mesh::Primitive(PrimitiveType type) {
         std::make_unique<Mesh>("Plane", PrimitiveType::Plane, Bounds{Vector3{0}, Vector3{5, 0, 5}}),
         std::make_unique<Mesh>("Quad", PrimitiveType::Quad, Bounds{Vector3{0}, Vector3{0.5f, 0.5f, 0}}),
     };
+    ready.store(&table, std::memory_order_release);
+    return table;
+}
+}  // namespace
+
+Mesh* Mesh::Primitive(PrimitiveType type) {
+    const PrimitiveTable* table = ready.load(std::memory_order_acquire);
+    const PrimitiveTable& shared = table != nullptr ? *table : Primitives();
     const auto i = static_cast<size_t>(type);
     return i < shared.size() ? shared[i].get() : nullptr;
 }

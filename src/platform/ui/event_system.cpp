@@ -165,7 +165,9 @@ void EventSystem::RefreshLayoutIfChanged() {
 void EventSystem::SortCanvases() const {
     std::vector<Canvas*>& out = sorted;
     out.clear();
-    for (Canvas* c : canvases) {
+    // Newest first: among equal orders the newer canvas is in front, so the list starts nearly sorted.
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* c = *it;
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         if (c->SortingCanvas() == c) out.push_back(c);
     }
