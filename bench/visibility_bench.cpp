@@ -1,8 +1,10 @@
-// Visibility pass over 10,000 renderers seen by two cameras: still objects (cached bounds) and objects that
-// all move every frame (bounds recomputed). Reported per renderer.
+// Visibility pass over 10,000 renderers seen by two cameras: still objects (cached bounds), objects that
+// all move every frame (bounds recomputed), and a playing field's mix: three in four switched off in pools,
+// the rest moving, nothing switched on or off between passes. Reported per renderer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/object/random.h"
@@ -75,6 +77,31 @@ void BM_VisibilityAllMoving(benchmark::State& state) {
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_VisibilityAllMoving)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_VisibilityMostlyPooled(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field field(n);
+    std::vector<SceneObject*> moving;
+    for (size_t i = 0; i < field.objects.size(); ++i) {
+        if (i % 4 == 0)
+            moving.push_back(field.objects[i]);
+        else
+            field.objects[i]->SetActive(false);
+    }
+    field.engine->Render().UpdateVisibility();
+    float step = 0.05f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SceneObject* o : moving)
+            o->GetTransform().Translate({0, 0, step}, Space::World);
+        step = -step;
+        state.ResumeTiming();
+        field.engine->Render().UpdateVisibility();
+    }
+    state.counters["ns_per_renderer"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_VisibilityMostlyPooled)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
