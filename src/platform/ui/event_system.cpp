@@ -163,29 +163,29 @@ void EventSystem::RefreshLayoutIfChanged() {
 }
 
 void EventSystem::SortCanvases() const {
-    std::vector<Canvas*>& out = sorted;
-    out.clear();
-    // Newest first: among equal orders the newer canvas is in front, so the list starts nearly sorted.
+    // Each canvas's place read once (its root's mode is a lookup), newest first: among equal orders the
+    // newer canvas is in front.
+    sortKeys.clear();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* c = *it;
-        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        if (c->SortingCanvas() == c) out.push_back(c);
+        if (c->IsDestroyed() || !c->IsActiveAndEnabled() || c->SortingCanvas() != c) continue;
+        sortKeys.push_back({c, c->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay, c->sortingOrder});
     }
-    const auto before = [](Canvas* a, Canvas* b) {
-        const bool ao = a->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
-        const bool bo = b->RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
-        if (ao != bo) return ao;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
-        return a->order > b->order;  // made later, drawn later
+    const auto before = [](const SortKey& a, const SortKey& b) {
+        if (a.overlay != b.overlay) return a.overlay;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.canvas->order > b.canvas->order;  // made later, drawn later
     };
     // The order is total (creation order breaks ties), so any sort gives the same list: insertion sort
     // needs no buffer, where std::stable_sort allocated one on every press; a dozen canvases at most.
-    for (size_t i = 1; i < out.size(); ++i) {
-        Canvas* c = out[i];
+    for (size_t i = 1; i < sortKeys.size(); ++i) {
+        const SortKey k = sortKeys[i];
         size_t j = i;
-        for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
-        out[j] = c;
+        for (; j > 0 && before(k, sortKeys[j - 1]); --j) sortKeys[j] = sortKeys[j - 1];
+        sortKeys[j] = k;
     }
+    sorted.clear();
+    for (const SortKey& k : sortKeys) sorted.push_back(k.canvas);
 }
 
 bool EventSystem::CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const {

@@ -109,6 +109,12 @@ private:
     std::vector<const LayoutGroup*> watchedGroups;
     uint64_t watchedActivity = UINT64_MAX, watchedComponents = UINT64_MAX;
     mutable std::vector<Canvas*> sorted;
+    struct SortKey {
+        Canvas* canvas;
+        bool overlay;
+        int sortingOrder;
+    };
+    mutable std::vector<SortKey> sortKeys;  // kept with `sorted`, so a press allocates nothing
     // Pointers down now, in press order; a handful at most, so a plain list is the fastest map.
     std::vector<std::pair<int, PointerState>> pointers;
     Ref<SceneObject> selected;
