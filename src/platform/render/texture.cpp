@@ -26,19 +26,46 @@ Texture::Texture(int w, int h, Color fill) : width(std::max(1, w)), height(std::
 }
 
 Texture* Texture::LoadPng(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // our rows run bottom-up
-    std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
-    if (!data) {
-        Log::Error("Cannot load image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    Decoded image;
+    std::string why;
+    if (!DecodePng(path, image, why)) {
+        Log::Error("Cannot load image " + path + ": " + why);
         return nullptr;
     }
+    return FromDecoded(std::move(image));
+}
+
+bool Texture::DecodePng(const std::string& path, Decoded& out, std::string& why) {
+    int w = 0, h = 0, n = 0;
+    // Decoded top row first and turned over here: stb's own flip is a process-wide switch, which threads
+    // decoding at the same time would race on.
+    std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
+    if (!data) {
+        // The reason is kept per thread by stb.
+        why = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "?";
+        return false;
+    }
+    const size_t row = static_cast<size_t>(w) * 4;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(row * static_cast<size_t>(h));
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        const stbi_uc* from = data.get() + (static_cast<size_t>(h) - 1 - y) * row;
+        std::copy(from, from + row, out.rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
+    return true;
+}
+
+Texture* Texture::FromDecoded(Decoded&& image) {
     // Made 1 x 1 and given the decoded pixels: filling a picture first only to overwrite it was a pass over
     // every byte of every image at start-up.
     auto* t = new Texture(1, 1);
-    t->width = w;
-    t->height = h;
-    t->rgba.assign(data.get(), data.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    t->width = std::max(1, image.width);
+    t->height = std::max(1, image.height);
+    if (image.rgba.size() == static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        t->rgba = std::move(image.rgba);
+    else
+        t->rgba.assign(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4, 0);
     return t;
 }
 

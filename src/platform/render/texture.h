@@ -15,8 +15,20 @@ class Texture : public Object {
 public:
     Texture(int width, int height, Color fill = Color::Clear());
 
+    // Pixels read from a picture file, rows already bottom-up: what a texture is made of.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
     // A new texture the caller owns; nullptr (and one logged error) when the file is missing or unreadable.
     static Texture* LoadPng(const std::string& path);
+    // The decoding alone: logs nothing and touches no shared state, so any thread may call it (start-up
+    // decodes pictures on worker threads). False with `why` when the file is missing or no readable PNG.
+    static bool DecodePng(const std::string& path, Decoded& out, std::string& why);
+    // A new texture the caller owns, taking over `image`'s pixels.
+    static Texture* FromDecoded(Decoded&& image);
 
     const std::string& GetName() const override { return name; }
     void SetName(std::string n) { name = std::move(n); }

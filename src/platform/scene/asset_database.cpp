@@ -11,6 +11,7 @@
 #include "platform/object/world.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
+#include "platform/scene/asset_prefetch.h"
 #include "platform/scene/scene_loader.h"
 
 namespace engine {
@@ -23,6 +24,27 @@ AssetDatabase::AssetDatabase(std::string rootDir)
 }
 
 AssetDatabase::~AssetDatabase() = default;
+
+void AssetDatabase::SetRootDir(std::string dir) {
+    if (dir != root) prefetch.reset();
+    root = std::move(dir);
+}
+
+void AssetDatabase::StartPrefetch() {
+    if (!prefetch) prefetch = std::make_unique<AssetPrefetch>(root, AssetPrefetch::WorkersForThisMachine());
+}
+
+void AssetDatabase::PrefetchFirst(const std::vector<std::string>& files) {
+    if (prefetch) prefetch->First(files);
+}
+
+bool AssetDatabase::ReadJson(const std::string& path, Json& doc, LoadError& err) {
+    if (!prefetch) return SceneLoader::ReadJsonFile(FullPath(path), path, doc, err);
+    if (prefetch->TakeJson(path, doc)) return true;
+    if (!SceneLoader::ReadJsonFile(FullPath(path), path, doc, err)) return false;
+    prefetch->FollowReferences(doc);
+    return true;
+}
 
 std::string AssetDatabase::FullPath(const std::string& path) const {
     return (fs::path(root) / path).string();
@@ -44,7 +66,7 @@ bool AssetDatabase::ReadAsset(const std::string& path, Json& doc, LoadError& err
         err = {"", "", "", fmt::format("missing asset '{}'", path)};
         return false;
     }
-    return SceneLoader::ReadJsonFile(FullPath(path), path, doc, err);
+    return ReadJson(path, doc, err);
 }
 
 namespace {
@@ -230,7 +252,10 @@ Texture* AssetDatabase::LoadTexture(const std::string& rawPath, LoadError& err) 
         err = {"", "", "", fmt::format("missing asset '{}'", path)};
         return nullptr;
     }
-    std::unique_ptr<Texture> tex(Texture::LoadPng(FullPath(path)));
+    Texture::Decoded picture;
+    std::unique_ptr<Texture> tex(prefetch && prefetch->TakePicture(path, picture)
+                                     ? Texture::FromDecoded(std::move(picture))
+                                     : Texture::LoadPng(FullPath(path)));
     if (!tex) {
         err = {path, "", "", "not a readable PNG image"};
         return nullptr;
@@ -262,7 +287,10 @@ AudioClip* AssetDatabase::LoadClip(const std::string& rawPath, LoadError& err) {
         return nullptr;
     }
     std::string why;
-    std::unique_ptr<AudioClip> clip = AudioClip::LoadWav(FullPath(path), why);
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<AudioClip> clip = prefetch && prefetch->TakeBytes(path, bytes)
+                                          ? AudioClip::FromWav(bytes, fs::path(path).stem().string(), why)
+                                          : AudioClip::LoadWav(FullPath(path), why);
     if (!clip) {
         err = {path, "", "", fmt::format("not a readable WAV file: {}", why)};
         return nullptr;

@@ -21,6 +21,7 @@ class SceneObject;
 class Texture;
 class AudioClip;
 class Sprite;
+class AssetPrefetch;
 
 class AssetDatabase {
 public:
@@ -28,12 +29,21 @@ public:
     ~AssetDatabase();
 
     const std::string& RootDir() const { return root; }
-    void SetRootDir(std::string dir) { root = std::move(dir); }
+    // A new folder drops whatever was read ahead from the old one.
+    void SetRootDir(std::string dir);
     // `path` under the assets folder as a file-system path.
     std::string FullPath(const std::string& path) const;
     // `path` made normal ("a/./b" is "a/b"); false (with err.message) when it is empty, absolute or leaves
     // the assets folder.
     static bool Normalize(const std::string& path, std::string& out, LoadError& err);
+
+    // Start-up: worker threads read ahead the files named by the documents loaded from now on (see
+    // AssetPrefetch), beginning with `files`, which the next loads build in this order.
+    void StartPrefetch();
+    void PrefetchFirst(const std::vector<std::string>& files);
+    // The JSON file at `path` (in normal form), read and parsed as SceneLoader::ReadJsonFile does, with the
+    // same errors; the read-ahead copy when there is one.
+    bool ReadJson(const std::string& path, Json& doc, LoadError& err);
 
     // The template root of the prefab file at `path`; nullptr with `err` set. A missing file leaves
     // err.file empty (the referring file names the spot); a broken one names itself.
@@ -81,6 +91,7 @@ private:
     std::unordered_map<const Object*, bool> storedActive;
     std::unordered_map<const Object*, std::unique_ptr<Sprite>> wholeSprites;  // by texture
     std::unordered_set<std::string> loading;  // prefabs being built, to refuse one that holds itself
+    std::unique_ptr<AssetPrefetch> prefetch;
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<Scen
         return nullptr;
     }
     Json doc;
-    if (!SceneLoader::ReadJsonFile(assets->FullPath(path), path, doc, err)) return nullptr;
+    if (!assets->ReadJson(path, doc, err)) return nullptr;
     std::string name = std::filesystem::path(path).stem().string();
     if (doc.is_object() && doc.contains("name")) {
         if (!doc["name"].is_string()) {
@@ -257,16 +257,28 @@ void SceneManager::ProcessOperations() {
     }
 }
 
+// The scenes this start builds, in the order it builds them.
+static std::vector<std::string> ScenesBuilt(const SceneManager& sm, bool checked) {
+    std::vector<std::string> paths;
+    for (int i = 1; !checked && i < sm.SceneCountInBuildSettings(); ++i)
+        paths.push_back(sm.BuildScenePath(i));
+    paths.push_back(sm.BuildScenePath(0));
+    return paths;
+}
+
 bool LoadBuild(const std::string& assetsDir, std::string& error) {
     SceneManager& sm = Engine::Current().Scenes();
     LoadError err;
     bool ok = sm.LoadBuildSettings(assetsDir, err);
+    // Worker threads read the data while this thread checks and builds.
+    if (ok) sm.Assets().StartPrefetch();
     // Building and throwing away every level scene is half of start-up: once they passed with this very data
     // and executable, the stamp in the save folder says so and later starts skip them.
     const std::string saveDir = Engine::Current().Config().saveDir;
     // Without a save folder (most unit tests) there is nowhere to keep a stamp, so the data is not walked.
     const std::string stamp = ok && !saveDir.empty() ? BuildCheckStamp::KeyOf(assetsDir) : std::string();
     const bool checked = BuildCheckStamp::Matches(saveDir, stamp);
+    if (ok) sm.Assets().PrefetchFirst(ScenesBuilt(sm, checked));
     // The main scene is checked by loading it for real, last, so that nothing is awake when another fails.
     for (int i = 1; ok && !checked && i < sm.SceneCountInBuildSettings(); ++i)
         ok = sm.CheckScene(i, err);
