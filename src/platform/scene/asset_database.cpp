@@ -46,6 +46,11 @@ bool AssetDatabase::ReadJson(const std::string& path, Json& doc, LoadError& err)
     return true;
 }
 
+void AssetDatabase::DoneWith(Json& doc) {
+    if (prefetch) prefetch->Discard(std::move(doc));
+    doc = Json();
+}
+
 std::string AssetDatabase::FullPath(const std::string& path) const {
     return (fs::path(root) / path).string();
 }
@@ -130,7 +135,9 @@ SceneObject* AssetDatabase::LoadPrefab(const std::string& rawPath, LoadError& er
     if (auto it = prefabs.find(path); it != prefabs.end() && it->second) return it->second.Get();
     Json doc;
     if (!ReadNamedAsset(path, doc, err) || !CheckPrefab(path, doc, err)) return nullptr;
-    return BuildPrefab(path, doc, err);
+    SceneObject* tmpl = BuildPrefab(path, doc, err);
+    DoneWith(doc);
+    return tmpl;
 }
 
 SceneObject* AssetDatabase::BuildPrefab(const std::string& path, const Json& doc, LoadError& err) {
@@ -177,7 +184,9 @@ DataAsset* AssetDatabase::LoadData(const std::string& rawPath, LoadError& err) {
     }
     Json doc;
     if (!ReadAsset(path, doc, err)) return nullptr;
-    return BuildData(path, doc, err);
+    DataAsset* data = BuildData(path, doc, err);
+    DoneWith(doc);
+    return data;
 }
 
 DataAsset* AssetDatabase::BuildData(const std::string& path, const Json& doc, LoadError& err) {
@@ -315,8 +324,14 @@ Object* AssetDatabase::Resolve(const std::string& token, LoadError& err) {
         }
         Json doc;
         if (!ReadNamedAsset(path, doc, err)) return nullptr;
-        if (!doc.is_object() || !doc.contains("objects")) return BuildData(path, doc, err);
-        if (!CheckPrefab(path, doc, err) || BuildPrefab(path, doc, err) == nullptr) return nullptr;
+        if (!doc.is_object() || !doc.contains("objects")) {
+            DataAsset* data = BuildData(path, doc, err);
+            DoneWith(doc);
+            return data;
+        }
+        const bool built = CheckPrefab(path, doc, err) && BuildPrefab(path, doc, err) != nullptr;
+        DoneWith(doc);
+        if (!built) return nullptr;
     }
     SceneObject* at = prefabs[path].Get();
     if (hash == std::string::npos) return at;

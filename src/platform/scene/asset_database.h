@@ -44,6 +44,9 @@ public:
     // The JSON file at `path` (in normal form), read and parsed as SceneLoader::ReadJsonFile does, with the
     // same errors; the read-ahead copy when there is one.
     bool ReadJson(const std::string& path, Json& doc, LoadError& err);
+    // A document nothing points into any more (empty afterwards). While workers read ahead, one of them frees
+    // it: the main thread neither walks its nodes nor frees memory another thread's heap handed out.
+    void DoneWith(Json& doc);
 
     // The template root of the prefab file at `path`; nullptr with `err` set. A missing file leaves
     // err.file empty (the referring file names the spot); a broken one names itself.

@@ -118,6 +118,16 @@ std::vector<std::string> AssetPrefetch::ReferencesIn(const Json& doc) {
     return found;
 }
 
+void AssetPrefetch::Discard(Json&& doc) {
+    Json gone = std::move(doc);
+    if (threads.empty()) return;
+    {
+        std::lock_guard lock(mutex);
+        discarded.push_back(std::move(gone));
+    }
+    changed.notify_one();
+}
+
 void AssetPrefetch::Finish() {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return threads.empty() || (queue.empty() && reading == 0); });
@@ -126,8 +136,17 @@ void AssetPrefetch::Finish() {
 void AssetPrefetch::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] { return stop || !queue.empty(); });
+        changed.wait(lock, [this] { return stop || !queue.empty() || !discarded.empty(); });
         if (stop) return;
+        if (queue.empty()) {
+            // Reading comes first: the main thread may be waiting for it, never for this.
+            std::vector<Json> gone;
+            gone.swap(discarded);
+            lock.unlock();
+            gone.clear();
+            lock.lock();
+            continue;
+        }
         const std::string path = std::move(queue.front());
         queue.pop_front();
         auto it = entries.find(path);

@@ -40,6 +40,8 @@ public:
     void First(const std::vector<std::string>& paths);
     // Queues the files `doc` names, for a document the asker read itself.
     void FollowReferences(const Json& doc);
+    // Frees `doc` on a worker, after the reading queued so far; at once without workers.
+    void Discard(Json&& doc);
     // Blocks until nothing is queued or being read (tests; nothing else needs it).
     void Finish();
 
@@ -84,6 +86,7 @@ private:
     std::condition_variable changed;
     std::unordered_map<std::string, Entry> entries;  // every file queued, read or asked for
     std::deque<std::string> queue;
+    std::vector<Json> discarded;  // freed by a worker when nothing is left to read
     bool stop = false;
     int reading = 0;  // files a worker reads now
 };

@@ -134,7 +134,9 @@ Scene* SceneManager::BuildScene(int buildIndex, LoadError& err, std::vector<Scen
     scene->SetPath(path);
     scene->SetLoaded(false);
     const BuildOptions options{.scene = scene.get(), .checkOnly = checkOnly};
-    if (!SceneLoader::Build(doc, path, options, roots, err)) return nullptr;
+    const bool built = SceneLoader::Build(doc, path, options, roots, err);
+    assets->DoneWith(doc);
+    if (!built) return nullptr;
     scenes.push_back(std::move(scene));
     return scenes.back().get();
 }
