@@ -151,7 +151,9 @@ void AssetPrefetch::Run() {
         queue.pop_front();
         auto it = entries.find(path);
         if (it == entries.end() || it->second.state != State::Queued) continue;
-        it->second.state = State::Reading;
+        // A reference, not the iterator: adding entries meanwhile may rehash, which keeps nodes in place.
+        Entry& entry = it->second;
+        entry.state = State::Reading;
         ++reading;
         lock.unlock();
         Entry result;
@@ -159,8 +161,7 @@ void AssetPrefetch::Run() {
         const std::vector<std::string> found =
             result.state == State::Ready ? ReferencesIn(result.json) : std::vector<std::string>();
         lock.lock();
-        // The map's nodes stay put while others are added, so `it` still names the entry.
-        it->second = std::move(result);
+        entry = std::move(result);
         QueueFirst(found);
         --reading;
         changed.notify_all();
