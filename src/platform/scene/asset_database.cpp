@@ -1,6 +1,8 @@
 #include "platform/scene/asset_database.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -34,8 +36,8 @@ void AssetDatabase::StartPrefetch() {
     if (!prefetch) prefetch = std::make_unique<AssetPrefetch>(root, AssetPrefetch::WorkersForThisMachine());
 }
 
-void AssetDatabase::PrefetchFirst(const std::vector<std::string>& files) {
-    if (prefetch) prefetch->First(files);
+void AssetDatabase::PrefetchFirst(const std::vector<std::string>& files, bool again) {
+    if (prefetch) prefetch->First(files, again);
 }
 
 bool AssetDatabase::ReadJson(const std::string& path, Json& doc, LoadError& err) {
@@ -52,12 +54,32 @@ void AssetDatabase::DoneWith(Json& doc) {
 }
 
 std::string AssetDatabase::FullPath(const std::string& path) const {
-    return (fs::path(root) / path).string();
+    // What fs::path(root) / path gives for a relative path, without parsing both into parts on every asset.
+    if (path.empty() || path.front() == '/' || root.empty()) return (fs::path(root) / path).string();
+    return root.back() == '/' ? root + path : root + "/" + path;
 }
 
+namespace {
+
+// Relative, with no empty, "." or ".." part: what lexically_normal would give back unchanged. Nearly every
+// path in the data is, and the parse into parts costs more than the rest of a lookup.
+bool AlreadyNormal(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AssetDatabase::Normalize(const std::string& path, std::string& out, LoadError& err) {
-    fs::path p = fs::path(path).lexically_normal();
-    out = p.generic_string();
+    const bool plain = AlreadyNormal(path);
+    const fs::path p = plain ? fs::path() : fs::path(path).lexically_normal();
+    out = plain ? path : p.generic_string();
     if (path.empty() || p.is_absolute() || out.starts_with("..")) {
         err = {"", "", "", fmt::format("bad asset path '{}': give a path inside the assets folder", path)};
         return false;

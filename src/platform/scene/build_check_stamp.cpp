@@ -1,11 +1,15 @@
 #include "platform/scene/build_check_stamp.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,13 +22,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Size and modification time (to the nanosecond where the file system keeps it) of one file: one stat call,
-// as this runs over every file of the data at each start.
-bool Describe(const fs::path& file, std::string& out) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    out += fmt::format("{} {}.{:09}\n", static_cast<long long>(st.st_size),
-                       static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec));
+void Append(const struct stat& st, std::string& out) {
+    fmt::format_to(std::back_inserter(out), "{} {}.{:09}\n", static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec));
+}
+
+struct FileState {
+    std::string path;  // below the assets folder, '/' between parts
+    struct stat st;
+};
+
+// Every file below `root`, with its size and modification time (to the nanosecond where the file system keeps
+// it): one stat per entry, relative to its open folder, as this runs at each start. Folders reached through a
+// link are not entered; anything that cannot be read makes the walk fail.
+bool Walk(const std::string& root, std::vector<FileState>& files) {
+    std::vector<std::string> folders{""};
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        DIR* dir = ::opendir((folder.empty() ? root : root + "/" + folder).c_str());
+        if (dir == nullptr) return false;
+        bool ok = true;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) {
+                ok = false;
+                break;
+            }
+            std::string path = folder.empty() ? std::string(name) : folder + "/" + e->d_name;
+            if (!S_ISDIR(st.st_mode)) {
+                files.push_back({std::move(path), st});
+                continue;
+            }
+            struct stat link {};
+            if (::fstatat(::dirfd(dir), e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(link.st_mode))
+                folders.push_back(std::move(path));
+        }
+        ::closedir(dir);
+        if (!ok) return false;
+    }
     return true;
 }
 
@@ -36,17 +74,17 @@ std::string BuildCheckStamp::KeyOf(const std::string& assetsDir) {
         "turretgrid " + Application::Version() + "\n" + fs::absolute(assetsDir, ec).string() + "\n";
     // The executable decides which component types and fields exist: a rebuild must check again.
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || !Describe(self, text)) return "";
-    std::vector<std::string> files;
-    for (fs::recursive_directory_iterator it(assetsDir, ec), end; !ec && it != end; it.increment(ec)) {
-        // The entry's type comes with the directory listing: no extra call per file.
-        if (!it->is_directory(ec)) files.push_back(it->path().lexically_relative(assetsDir).generic_string());
-    }
-    if (ec) return "";
-    std::sort(files.begin(), files.end());
-    for (const std::string& f : files) {
-        text += f + " ";
-        if (!Describe(fs::path(assetsDir) / f, text)) return "";
+    struct stat st {};
+    if (ec || ::stat(self.c_str(), &st) != 0) return "";
+    Append(st, text);
+    std::vector<FileState> files;
+    if (!Walk(assetsDir, files)) return "";
+    std::sort(files.begin(), files.end(),
+              [](const FileState& a, const FileState& b) { return a.path < b.path; });
+    for (const FileState& f : files) {
+        text += f.path;
+        text += ' ';
+        Append(f.st, text);
     }
     return text;
 }
