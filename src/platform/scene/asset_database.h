@@ -37,10 +37,12 @@ public:
     // the assets folder.
     static bool Normalize(const std::string& path, std::string& out, LoadError& err);
 
-    // Start-up: worker threads read ahead the files named by the documents loaded from now on (see
-    // AssetPrefetch), beginning with `files`, which the next loads build in this order.
+    // From start-up on, worker threads read ahead the files named by the documents loaded (see
+    // AssetPrefetch).
     void StartPrefetch();
-    void PrefetchFirst(const std::vector<std::string>& files);
+    // Reads `files` ahead next, in this order: the next loads build them. `again`: also those read before.
+    // Nothing without StartPrefetch.
+    void PrefetchFirst(const std::vector<std::string>& files, bool again = false);
     // The JSON file at `path` (in normal form), read and parsed as SceneLoader::ReadJsonFile does, with the
     // same errors; the read-ahead copy when there is one.
     bool ReadJson(const std::string& path, Json& doc, LoadError& err);
@@ -63,8 +65,8 @@ public:
     Sprite* WholeSprite(Texture& texture);
     // A WAV file as a clip; a file that is not a readable WAV is an error naming it.
     AudioClip* LoadClip(const std::string& path, LoadError& err);
-    // What "@path" names in a file: an asset added in code, a PNG texture, a WAV clip, a prefab (or an object inside
-    // one: "prefabs/turret.json#Barrel/Tip") or a data asset.
+    // What "@path" names in a file: an asset added in code, a PNG texture, a WAV clip, a prefab (or an object
+    // inside one: "prefabs/turret.json#Barrel/Tip") or a data asset.
     Object* Resolve(const std::string& token, LoadError& err);
 
     // An asset made in code (a procedural sprite, say) under `path`; the database owns it. False when taken.

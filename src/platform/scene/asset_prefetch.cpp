@@ -61,18 +61,23 @@ unsigned AssetPrefetch::WorkersForThisMachine() {
     return cores <= 1 ? 0 : std::min(kMaxWorkers, cores - 1);
 }
 
-void AssetPrefetch::QueueFirst(const std::vector<std::string>& paths) {
+void AssetPrefetch::QueueFirst(const std::vector<std::string>& paths, bool again) {
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        if (KindOf(*it) == Kind::None || !entries.try_emplace(*it).second) continue;
+        if (KindOf(*it) == Kind::None) continue;
+        auto [at, added] = entries.try_emplace(*it);
+        // A handed-out entry is nobody's any more; one queued, being read or waiting to be taken stays as it
+        // is.
+        if (!added && !(again && at->second.state == State::Done)) continue;
+        at->second = Entry{};
         queue.push_front(*it);
     }
 }
 
-void AssetPrefetch::First(const std::vector<std::string>& paths) {
+void AssetPrefetch::First(const std::vector<std::string>& paths, bool again) {
     if (threads.empty()) return;
     {
         std::lock_guard lock(mutex);
-        QueueFirst(paths);
+        QueueFirst(paths, again);
     }
     changed.notify_all();
 }
@@ -82,7 +87,7 @@ void AssetPrefetch::FollowReferences(const Json& doc) {
     const std::vector<std::string> found = ReferencesIn(doc);
     {
         std::lock_guard lock(mutex);
-        QueueFirst(found);
+        QueueFirst(found, false);
     }
     changed.notify_all();
 }
@@ -162,7 +167,7 @@ void AssetPrefetch::Run() {
             result.state == State::Ready ? ReferencesIn(result.json) : std::vector<std::string>();
         lock.lock();
         entry = std::move(result);
-        QueueFirst(found);
+        QueueFirst(found, false);
         --reading;
         changed.notify_all();
     }

@@ -37,7 +37,8 @@ public:
     // The workers a start should use on this machine.
     static unsigned WorkersForThisMachine();
     // Reads `paths` (under the folder, in normal form) next, in this order, before anything queued so far.
-    void First(const std::vector<std::string>& paths);
+    // `again`: also the ones read or asked for before (a scene loaded a second time).
+    void First(const std::vector<std::string>& paths, bool again = false);
     // Queues the files `doc` names, for a document the asker read itself.
     void FollowReferences(const Json& doc);
     // Frees `doc` on a worker, after the reading queued so far; at once without workers.
@@ -70,8 +71,9 @@ private:
 
     void Run();
     void Read(const std::string& path, Entry& into) const;
-    // Puts `paths` at the front of the queue in this order, skipping files already seen. Holds the lock.
-    void QueueFirst(const std::vector<std::string>& paths);
+    // Puts `paths` at the front of the queue in this order, skipping files already seen unless `again` (and
+    // always those queued or being read). Holds the lock.
+    void QueueFirst(const std::vector<std::string>& paths, bool again);
     static std::vector<std::string> ReferencesIn(const Json& doc);
     static bool StampOf(const std::string& fullPath, FileStamp& out);
     // The entry for `path` once nobody reads it any more, if it holds a result; nullptr otherwise (then

@@ -206,6 +206,9 @@ void SceneManager::FinishUnload(Scene& scene) {
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex, bool additive) {
     auto op = std::make_shared<SceneOperation>();
     pending.push_back({op, buildIndex, additive, false, engine.GetTime().frameCount});
+    // The load runs in a later frame: read ahead meanwhile, the scene's file and what it names.
+    if (const std::string path = BuildScenePath(buildIndex); !path.empty())
+        assets->PrefetchFirst({path}, true);
     return op;
 }
 

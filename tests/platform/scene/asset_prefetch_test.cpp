@@ -166,6 +166,25 @@ TEST_F(AssetPrefetchTest, AFileAskedForFirstIsNeverReadAhead) {
     EXPECT_TRUE(followed.TakeJson("data/gun.json", doc));
 }
 
+// A scene loaded a second time is read ahead again when asked to be; what it names is not, as its assets are
+// loaded by then.
+TEST_F(AssetPrefetchTest, ASceneIsReadAgainOnlyWhenAskedAgain) {
+    AssetPrefetch prefetch(root.string(), 1);
+    Json doc;
+    prefetch.First({"scenes/start.json"});
+    prefetch.Finish();
+    ASSERT_TRUE(prefetch.TakeJson("scenes/start.json", doc));
+    ASSERT_TRUE(prefetch.TakeJson("prefabs/gun.json", doc));
+    prefetch.First({"scenes/start.json"});
+    prefetch.Finish();
+    EXPECT_FALSE(prefetch.TakeJson("scenes/start.json", doc));
+    prefetch.First({"scenes/start.json"}, true);
+    prefetch.Finish();
+    EXPECT_TRUE(prefetch.TakeJson("scenes/start.json", doc));
+    EXPECT_EQ(doc, Parsed("scenes/start.json"));
+    EXPECT_FALSE(prefetch.TakeJson("prefabs/gun.json", doc));
+}
+
 // A whole start with the workers on: broken files named by the main scene are reported with exactly the
 // message a start without reading ahead gives, and the picture's decoding error is still logged.
 TEST_F(SceneTest, BrokenFilesReadAheadAreReportedAsWithoutReadingAhead) {
