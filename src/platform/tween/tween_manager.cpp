@@ -388,7 +388,7 @@ void TweenManager::KillNode(int32_t index) {
         if (Resolve(child.index, child.generation) >= 0) KillNode(child.index);
     }
     dead.push_back(index);
-    Fire(index, n.generation, &TweenCold::onKill);
+    if (n.flags & kCold) Fire(index, n.generation, &TweenCold::onKill);
 }
 
 bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
