@@ -1,6 +1,7 @@
 #include "platform/routine/routine.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -73,21 +74,57 @@ std::size_t ClassOf(std::size_t size) {
     return (size + kClassBytes - 1) / kClassBytes - 1;
 }
 
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
+void* TakeBlock(std::size_t size) {
     const std::size_t cls = ClassOf(size);
     if (!kPoolFrames || size == 0 || cls >= kClasses) return ::operator new(size);
     return framePool.Take(cls);
 }
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+void GiveBlock(void* block, std::size_t size) noexcept {
     const std::size_t cls = ClassOf(size);
     if (!kPoolFrames || size == 0 || cls >= kClasses) {
-        ::operator delete(frame);
+        ::operator delete(block);
         return;
     }
-    framePool.Give(frame, cls);
+    framePool.Give(block, cls);
+}
+
+// A shared routine's state (with its count block) comes from the same lists as the frames.
+template <typename T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <typename U>
+    PooledAllocator(const PooledAllocator<U>&) noexcept {}  // NOLINT: rebinding, as allocators do
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PooledAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+// Frame lists of ended shared routines, emptied but keeping their room for the next one. Never freed: a
+// state destroyed by a late destructor still finds the list in place.
+struct SpareFrameLists {
+    static constexpr std::size_t kKeep = 64;
+    std::vector<Routine::Handle> lists[kKeep];
+    std::size_t count = 0;
+};
+
+SpareFrameLists& Spares() {
+    static SpareFrameLists* spares = new SpareFrameLists;
+    return *spares;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return TakeBlock(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    GiveBlock(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -126,11 +163,18 @@ SharedRoutineState::~SharedRoutineState() {
         frames.pop_back();
         h.destroy();
     }
+    SpareFrameLists& spares = Spares();
+    if (kPoolFrames && frames.capacity() > 0 && spares.count < SpareFrameLists::kKeep)
+        spares.lists[spares.count++] = std::move(frames);
 }
 
+// Made in play (a reward screen's wait at a level's end): the state and its frame list come from the pools,
+// so making one allocates nothing once a few have ended.
 SharedRoutine::SharedRoutine(Routine routine) {
     if (!routine) return;
-    state = std::make_shared<SharedRoutineState>();
+    state = std::allocate_shared<SharedRoutineState>(PooledAllocator<SharedRoutineState>());
+    SpareFrameLists& spares = Spares();
+    if (spares.count > 0) state->frames = std::move(spares.lists[--spares.count]);
     state->frames.push_back(routine.Release());
 }
 

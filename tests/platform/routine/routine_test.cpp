@@ -379,6 +379,46 @@ TEST_F(RoutineTest, ASharedRoutineKeepsItsPlaceWhenStoppedAndGoesOnWhenStartedAg
     EXPECT_EQ(marks.size(), 4u);
 }
 
+TEST_F(RoutineTest, SharedRoutinesMadeAfterOthersEndedRunOnlyTheirOwnFrames) {
+    // Dropped unfinished, a shared routine destroys its frames; the next ones reuse its room and start
+    // from their own beginning, nested frames included.
+    int destroyed = 0;
+    struct Guard {
+        int* count;
+        ~Guard() { ++*count; }
+    };
+    auto inner = [this, &destroyed](std::string name) -> Routine {
+        Guard guard{&destroyed};
+        Mark(name + ".inner");
+        co_await WaitForSeconds(10);
+        Mark(name + ".after");
+    };
+    auto outer = [this, &destroyed, inner](std::string name) -> Routine {
+        Guard guard{&destroyed};
+        co_await inner(name);
+        Mark(name + ".done");
+    };
+    for (int round = 0; round < 3; ++round) {
+        const std::string name = "r" + std::to_string(round);
+        SharedRoutine shared(outer(name));
+        RoutineHandle run = StartRoutine(*host, shared);
+        Frame();
+        run.Stop();
+        EXPECT_EQ(marks.back(), name + ".inner@" + std::to_string(round)) << "only its own first step ran";
+    }
+    EXPECT_EQ(destroyed, 6) << "each dropped shared routine destroyed its outer and inner frame";
+    SharedRoutine last(outer("last"));
+    StartRoutine(*host, last);
+    Frames(60, 0.25f);
+    EXPECT_TRUE(last.IsFinished());
+    ASSERT_EQ(marks.size(), 6u);
+    EXPECT_EQ((Marks(marks.begin(), marks.begin() + 4)),
+              (Marks{"r0.inner@0", "r1.inner@1", "r2.inner@2", "last.inner@3"}));
+    EXPECT_EQ(marks[4].substr(0, marks[4].find('@')), "last.after");
+    EXPECT_EQ(marks[5].substr(0, marks[5].find('@')), "last.done");
+    EXPECT_EQ(destroyed, 8);
+}
+
 TEST_F(RoutineTest, SleepersWakeInStartOrderAmongRoutinesWaitingFrames) {
     auto sleeper = [this](std::string name, float seconds) -> Routine {
         co_await WaitForSeconds(seconds);
