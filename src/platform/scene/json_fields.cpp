@@ -139,9 +139,20 @@ const Json* JsonFieldReader::Take(const char* name) {
     }
     if (name == nullptr) return nullptr;
     lastName = name;
-    f.used.emplace_back(name);
     auto it = f.node->find(name);
-    return it == f.node->end() ? nullptr : &*it;
+    if (it == f.node->end()) return nullptr;
+    MarkUsed(f, &*it);
+    return &*it;
+}
+
+void JsonFieldReader::MarkUsed(Frame& f, const Json* value) {
+    if (std::find(f.used.begin(), f.used.end(), value) == f.used.end()) f.used.push_back(value);
+}
+
+void JsonFieldReader::Skip(const char* key) {
+    Frame& f = frames.front();
+    if (!f.node->is_object()) return;
+    if (auto it = f.node->find(key); it != f.node->end()) MarkUsed(f, &*it);
 }
 
 // Built only when needed: errors and nested frames.
@@ -154,9 +165,10 @@ std::string JsonFieldReader::HerePath() const {
 void JsonFieldReader::FailHere(const std::string& message) { Fail(HerePath(), message); }
 
 void JsonFieldReader::CheckUnknown(const Frame& f) {
-    if (failed || !f.node->is_object()) return;
+    // Every key declared (each value is marked once): nothing is unknown, and the file need not be walked.
+    if (failed || !f.node->is_object() || f.used.size() == f.node->size()) return;
     for (auto it = f.node->begin(); it != f.node->end(); ++it) {
-        if (std::find(f.used.begin(), f.used.end(), it.key()) != f.used.end()) continue;
+        if (std::find(f.used.begin(), f.used.end(), &*it) != f.used.end()) continue;
         Fail(f.path.empty() ? it.key() : f.path + "." + it.key(), "unknown field");
         return;
     }

@@ -40,7 +40,7 @@ public:
     // After Reflect: reports fields the file names but the type does not declare.
     void Finish();
     // A key of the top record that is read elsewhere and never counts as unknown.
-    void Skip(const char* key) { frames.front().used.emplace_back(key); }
+    void Skip(const char* key);
     bool Failed() const { return failed; }
     // Where the first error happened ("_pools[2].prefab") and what it was.
     const std::string& ErrorField() const { return errorField; }
@@ -67,7 +67,9 @@ private:
         const Json* node;
         std::string path;
         size_t next = 0;                // lists: the element the next unnamed visit takes
-        std::vector<std::string> used;  // records: keys the type declared
+        // Records: the values of the file's keys that the type declared, each once. Kept as places in the
+        // file rather than names, so a declared field the file leaves out costs nothing.
+        std::vector<const Json*> used;
     };
     // The value for `name` (or the next list element), nullptr when absent or after an error.
     const Json* Take(const char* name);
@@ -75,6 +77,7 @@ private:
     void Fail(const std::string& path, const std::string& message);
     void FailHere(const std::string& message);
     void CheckUnknown(const Frame& f);
+    static void MarkUsed(Frame& f, const Json* value);
 
     std::vector<Frame> frames;
     Resolver resolver;
