@@ -8,34 +8,52 @@
 
 namespace engine {
 
-void Transform::MarkWorldDirty(bool placement) {
+void Transform::MarkWorldDirty(bool placement, bool turns) {
     if (laysOut && (placement || turnsLayOut)) ++uiLayoutChanges;
-    MarkTreeDirty();
+    const bool onlyPlace = !turns && (!worldDirty || onlyPlaceDirty);
+    MarkTreeDirty(turns);
+    onlyPlaceDirty = onlyPlace;
 }
 
-void Transform::MarkTreeDirty() {
+void Transform::MarkTreeDirty(bool turns) {
     ++version;
+    if (turns) ++turnVersion;
     ++poseChanges;
     worldDirty = true;
+    onlyPlaceDirty = false;
     if (physics != nullptr) physics->TransformMoved(physicsProxies);
-    for (Transform* c : children) c->MarkTreeDirty();
+    // A parent that only moved leaves the children's rotation and scale as they were.
+    for (Transform* c : children) c->MarkTreeDirty(turns);
     OnTransformChanged();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition = p;
-    MarkWorldDirty();
+    MarkWorldDirty(true, false);
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation = glm::normalize(q);
-    MarkWorldDirty(false);
+    MarkWorldDirty(false, true);
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale = s;
-    MarkWorldDirty(false);
+    MarkWorldDirty(false, true);
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
+    if (worldDirty && onlyPlaceDirty) {
+        // The translation column of the full product below, summed in the same order: the same to the bit.
+        // The parent has not changed since `world` was made (that would have dirtied this one in full).
+        const Vector4 column(localPosition, 1.0f);
+        if (parent == nullptr) {
+            world[3] = column;
+        } else {
+            const Matrix4& p = parent->LocalToWorldMatrix();
+            world[3] = p[0] * column[0] + p[1] * column[1] + p[2] * column[2] + p[3] * column[3];
+        }
+        worldDirty = false;
+        onlyPlaceDirty = false;
+    }
     if (worldDirty) {
         const Matrix4 local = math::TRS(localPosition, localRotation, localScale);
         world = parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
@@ -64,12 +82,12 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition = parent != nullptr ? Vector3(parent->WorldToLocalMatrix() * Vector4(p, 1.0f)) : p;
-    MarkWorldDirty();
+    MarkWorldDirty(true, false);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
-    MarkWorldDirty(false);
+    MarkWorldDirty(false, true);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1)); }
@@ -117,7 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vector3 ps = parent != nullptr ? parent->LossyScale() : Vector3{1};
         localScale = {ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0};
     }
-    MarkWorldDirty();
+    MarkWorldDirty(true, true);
     Engine::Current().GetWorld().OnParentChanged(GetSceneObject());
 }
 

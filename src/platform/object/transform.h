@@ -82,6 +82,10 @@ public:
 
     // Bumped whenever the world pose of this transform may have changed (physics and visibility cache on it).
     unsigned WorldVersion() const { return version; }
+    // Bumped whenever the world rotation or scale may have changed: a rotation, a scale or a parent set here
+    // or above. A pose change that leaves it alone only moved the transform, so whatever depends on the
+    // turn and scale alone (the axes and extents of a collider) still holds.
+    unsigned TurnVersion() const { return turnVersion; }
     // Bumped whenever any transform's pose changes.
     static uint64_t PoseChanges() { return poseChanges; }
     // Bumped whenever a UI rectangle's own values change (its pose or size set, or a sibling order changed),
@@ -107,9 +111,10 @@ private:
     friend class World;
     friend class SceneObject;
     friend class PhysicsWorld;
-    // `placement`: the position or parent changed (false for a turn or a new scale).
-    void MarkWorldDirty(bool placement = true);
-    void MarkTreeDirty();
+    // `placement`: the position or parent changed (false for a turn or a new scale); `turns`: the rotation,
+    // scale or parent changed.
+    void MarkWorldDirty(bool placement, bool turns);
+    void MarkTreeDirty(bool turns);
 
     Vector3 localPosition{0};
     Quaternion localRotation{1, 0, 0, 0};
@@ -118,7 +123,11 @@ private:
     std::vector<Transform*> children;
     mutable Matrix4 world{1};
     mutable bool worldDirty = true;
+    // Only this transform's own position changed since `world` was made: its rotation and scale part holds,
+    // and just the translation is made again.
+    mutable bool onlyPlaceDirty = false;
     unsigned version = 1;
+    unsigned turnVersion = 1;
     bool laysOut = false;
     bool turnsLayOut = false;
     static inline uint64_t poseChanges = 0;

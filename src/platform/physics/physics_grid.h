@@ -91,7 +91,21 @@ public:
 
     template <typename Fn>
     void ForEachItem(const GridRange& r, Fn&& fn) const {
-        ForEachCellIn(r, [&](const glm::ivec3& c) { VisitCell(c, fn); });
+        const glm::ivec3 d = r.lo - denseLo;
+        const glm::ivec3 e = r.hi - denseLo;
+        const bool inside = denseDim.x != 0 && (d.x >= 0) & (d.y >= 0) & (d.z >= 0) & (e.x < denseDim.x) &
+                                                   (e.y < denseDim.y) & (e.z < denseDim.z);
+        if (!inside) {
+            ForEachCellIn(r, [&](const glm::ivec3& c) { VisitCell(c, fn); });
+            return;
+        }
+        // Inside the flat array (nearly every search): rows of neighbouring records, no bounds test per cell.
+        for (int z = d.z; z <= e.z; ++z)
+            for (int y = d.y; y <= e.y; ++y) {
+                const Slot* row = &dense[DenseIndex({d.x, y, z})];
+                for (int x = 0; x <= e.x - d.x; ++x)
+                    VisitSlot(row[x], fn);
+            }
     }
 
     // Two stages of asking for memory ahead of a visit: the records of the cells of `r`, then (once those

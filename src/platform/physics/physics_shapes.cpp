@@ -124,7 +124,7 @@ bool RaySphere(const Vector3& origin, const Vector3& dir, float maxDistance, con
 WorldShape WorldShape::Box(const Matrix4& m, const Vector3& center, const Vector3& size) {
     WorldShape s;
     s.kind = ShapeKind::Box;
-    s.center = Vector3(m * Vector4(center, 1.0f));
+    s.center = WorldCenter(m, center);
     const Vector3 fallback[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 0; i < 3; ++i) {
         const Vector3 column(m[i]);
@@ -139,21 +139,16 @@ WorldShape WorldShape::Box(const Matrix4& m, const Vector3& center, const Vector
 WorldShape WorldShape::Sphere(const Matrix4& m, const Vector3& center, float radius) {
     WorldShape s;
     s.kind = ShapeKind::Sphere;
-    s.center = Vector3(m * Vector4(center, 1.0f));
+    s.center = WorldCenter(m, center);
     const float scale = std::max(glm::length(Vector3(m[0])),
                                  std::max(glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))));
     s.radius = std::fabs(radius) * scale;
     return s;
 }
 
-Aabb WorldShape::Bounds() const {
-    Vector3 extent;
-    if (kind == ShapeKind::Sphere) {
-        extent = Vector3(radius);
-    } else {
-        extent = glm::abs(axis[0]) * half.x + glm::abs(axis[1]) * half.y + glm::abs(axis[2]) * half.z;
-    }
-    return {center - extent, center + extent};
+Vector3 WorldShape::Extent() const {
+    if (kind == ShapeKind::Sphere) return Vector3(radius);
+    return glm::abs(axis[0]) * half.x + glm::abs(axis[1]) * half.y + glm::abs(axis[2]) * half.z;
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {

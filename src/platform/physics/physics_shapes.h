@@ -30,6 +30,12 @@ inline bool AlignedBoxesOverlap(const Aabb& a, const Aabb& b) {
 
 enum class ShapeKind : unsigned char { Box, Sphere };
 
+// Where a shape's local centre lies in the world. Every shape's centre is made here, so that a collider that
+// only moved gets the very same value as one whose shape is made again in full.
+inline Vector3 WorldCenter(const Matrix4& localToWorld, const Vector3& center) {
+    return Vector3(localToWorld * Vector4(center, 1.0f));
+}
+
 struct WorldShape {
     ShapeKind kind = ShapeKind::Box;
     Vector3 center{0};
@@ -44,7 +50,12 @@ struct WorldShape {
     static WorldShape Box(const Matrix4& localToWorld, const Vector3& center, const Vector3& size);
     // Sphere of local `center` and `radius`; the radius grows with the largest axis scale.
     static WorldShape Sphere(const Matrix4& localToWorld, const Vector3& center, float radius);
-    Aabb Bounds() const;
+    Aabb Bounds() const {
+        const Vector3 e = Extent();
+        return {center - e, center + e};
+    }
+    // Half the size of the bounds: it depends on the rotation and scale alone, not on where the shape is.
+    Vector3 Extent() const;
 };
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);

@@ -84,14 +84,10 @@ void PhysicsWorld::Add(Collider& c) {
     c.world = this;
     c.proxy = static_cast<int>(index);
     ++liveProxies;
-    p.shape = c.ShapeFor(p.transform->LocalToWorldMatrix());
-    p.version = p.transform->WorldVersion();
     p.nextOnTransform = p.transform->physicsProxies;
     p.transform->physicsProxies = index;
     p.transform->physics = this;
-    h.trigger = c.isTrigger;
-    h.box = p.shape.Bounds();
-    h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
+    MakeShape(index);
     p.range = grid.RangeOf(h.box);
     grid.Insert(index, p.range);
     MarkMoved(index);
@@ -141,6 +137,13 @@ void PhysicsWorld::Forget(Collider& c) {
     }
 }
 
+bool PhysicsWorld::HeldShape(const Collider& c, WorldShape& shape, Aabb& bounds) const {
+    if (c.world != this || c.proxy < 0) return false;
+    shape = proxies[static_cast<size_t>(c.proxy)].shape;
+    bounds = hot[static_cast<size_t>(c.proxy)].box;
+    return true;
+}
+
 void PhysicsWorld::ReleaseProxy(uint32_t index) {
     if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
     proxies[index] = Proxy{};
@@ -185,15 +188,50 @@ void PhysicsWorld::MarkMoved(uint32_t index) {
     movedList.push_back(index);
 }
 
-void PhysicsWorld::Refresh(uint32_t index) {
+void PhysicsWorld::MakeShape(uint32_t index) {
     Proxy& p = proxies[index];
     Hot& h = hot[index];
-    p.shape = p.collider->ShapeFor(p.transform->LocalToWorldMatrix());
+    const Collider& c = *p.collider;
+    const Matrix4& m = p.transform->LocalToWorldMatrix();
+    p.shape = c.ShapeFor(m);
     p.version = p.transform->WorldVersion();
-    h.trigger = p.collider->isTrigger;
+    p.turnVersion = p.transform->TurnVersion();
+    p.localCenter = c.Center();
+    p.extent = p.shape.Extent();
+    // Moves keep this shape's axes and sizes only while the turn and scale they came from are plain numbers.
+    const auto finite = [](const Vector4& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    };
+    p.movesOnly = finite(m[0]) && finite(m[1]) && finite(m[2]);
+    h.trigger = c.isTrigger;
     h.box = p.shape.Bounds();
     h.exactBox = p.shape.kind == ShapeKind::Box && p.shape.aligned;
-    const GridRange range = grid.RangeOf(h.box);
+}
+
+void PhysicsWorld::Refresh(uint32_t index) {
+    MakeShape(index);
+    Place(index);
+}
+
+void PhysicsWorld::Follow(uint32_t index) {
+    // The transform only moved: the world shape keeps its axes and sizes, only its centre and bounds move.
+    // Both come out of the same sums as in MakeShape, so the result is the same to the bit. A centre that is
+    // no plain number (a parent sent to infinity spoils the turn part too) is made in full.
+    Proxy& p = proxies[index];
+    const Vector3 c = WorldCenter(p.transform->LocalToWorldMatrix(), p.localCenter);
+    if (!p.movesOnly || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
+        Refresh(index);
+        return;
+    }
+    p.shape.center = c;
+    p.version = p.transform->WorldVersion();
+    hot[index].box = {c - p.extent, c + p.extent};
+    Place(index);
+}
+
+void PhysicsWorld::Place(uint32_t index) {
+    Proxy& p = proxies[index];
+    const GridRange range = grid.RangeOf(hot[index].box);
     if (!(range == p.range)) {
         grid.Remove(index, p.range);
         grid.Insert(index, range);
@@ -223,7 +261,12 @@ void PhysicsWorld::Sync() {
         Proxy& p = proxies[i];
         if (!p.stale) continue;
         p.stale = false;
-        if (state[i].alive && p.transform->WorldVersion() != p.version) Refresh(i);
+        if (!state[i].alive || p.transform->WorldVersion() == p.version) continue;
+        if (p.transform->TurnVersion() == p.turnVersion) {
+            Follow(i);
+        } else {
+            Refresh(i);
+        }
     }
     staleList.clear();
     const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
@@ -332,17 +375,30 @@ void PhysicsWorld::UpdatePairs() {
     if (scratchPairs.empty()) return;
     std::sort(scratchPairs.begin(), scratchPairs.end(),
               [](const Pair& x, const Pair& y) { return x.order < y.order; });
-    const size_t oldEvents = events.size();
+    enterEvents.clear();
     for (const Pair& pair : scratchPairs) {
         if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
-            events.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
+            enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
     }
-    const auto byOrder = [](const auto& x, const auto& y) { return x.order < y.order; };
-    std::inplace_merge(events.begin(), events.begin() + static_cast<ptrdiff_t>(oldEvents), events.end(),
-                       byOrder);
-    const size_t oldPairs = pairs.size();
-    pairs.insert(pairs.end(), scratchPairs.begin(), scratchPairs.end());
-    std::inplace_merge(pairs.begin(), pairs.begin() + static_cast<ptrdiff_t>(oldPairs), pairs.end(), byOrder);
+    MergeByOrder(events, enterEvents);
+    MergeByOrder(pairs, scratchPairs);
+}
+
+template <typename T>
+void PhysicsWorld::MergeByOrder(std::vector<T>& into, const std::vector<T>& more) {
+    // From the back, in place: nothing to allocate once the list has grown to its size (the library's merge
+    // takes a temporary buffer every time). On equal orders the entries already there come first.
+    if (more.empty()) return;
+    size_t i = into.size();
+    size_t j = more.size();
+    into.resize(i + j);
+    for (size_t k = into.size(); j > 0;) {
+        if (i > 0 && into[i - 1].order > more[j - 1].order) {
+            into[--k] = into[--i];
+        } else {
+            into[--k] = more[--j];
+        }
+    }
 }
 
 void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
@@ -359,6 +415,9 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
         const uint32_t index = movedList[k];
         return state[index].alive ? &proxies[index].range : nullptr;
     };
+    Hot* const hots = hot.data();
+    const State* const states = state.data();
+    int candidates = 0;
     for (size_t k = 0; k < n; ++k) {
         if (prefetch && k + kRecordAhead < n) __builtin_prefetch(&proxies[movedList[k + kRecordAhead]].range);
         if (prefetch && k + kCellsAhead < n) {
@@ -366,31 +425,43 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
         }
         if (prefetch && k + kItemsAhead < n) {
             if (const GridRange* r = rangeAhead(k + kItemsAhead))
-                grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hot[j]); });
+                grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hots[j]); });
         }
         const uint32_t index = movedList[k];
-        if (!state[index].alive) continue;
-        hot[index].queryStamp = ++queryStamp;
+        if (!states[index].alive) continue;
+        const uint32_t stamp = ++queryStamp;
+        Hot& self = hots[index];
+        self.queryStamp = stamp;
         ++lastSearch.searchers;
+        // The cheap tests of a candidate run here, on the packed records alone; the few that pass them go on
+        // to the pair's own checks.
+        const Aabb box = self.box;
+        const uint32_t meets = layerMatrix[self.layer];
+        const bool trigger = self.trigger;
+        const auto test = [&](uint32_t j) {
+            Hot& other = hots[j];
+            if (other.queryStamp == stamp) return;
+            other.queryStamp = stamp;
+            ++candidates;
+            const State st = states[j];
+            if (!st.alive || (st.moved && j < index)) return;
+            if (!(trigger || other.trigger) || (meets >> other.layer & 1u) == 0 || !box.Overlaps(other.box)) return;
+            TestCandidate(index, j, found);
+        };
         const GridRange range = proxies[index].range;
         if (PhysicsGrid::IsOversized(range)) {
             for (uint32_t j = 0; j < proxies.size(); ++j)
-                TestCandidate(index, j, found);
+                test(j);
             continue;
         }
-        grid.ForEachItem(range, [&](uint32_t j) { TestCandidate(index, j, found); });
+        grid.ForEachItem(range, test);
         for (uint32_t j : grid.Oversized())
-            TestCandidate(index, j, found);
+            test(j);
     }
+    lastSearch.candidates = candidates;
 }
 
 void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& found) {
-    Hot& b = hot[ib];
-    if (b.queryStamp == queryStamp) return;
-    b.queryStamp = queryStamp;
-    ++lastSearch.candidates;
-    if (!state[ib].alive || (state[ib].moved && ib < ia)) return;
-    if (!PairWanted(ia, ib) || !hot[ia].box.Overlaps(b.box)) return;
     for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
         if (partnerLinks[link].partner == ib) return;
     }

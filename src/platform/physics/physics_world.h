@@ -69,6 +69,9 @@ public:
         int candidates = 0;
     };
     const SearchStats& LastSearch() const { return lastSearch; }
+    // The world shape and bounds the world holds for a registered collider, as of the last step; false when
+    // the collider is not registered here.
+    bool HeldShape(const Collider& c, WorldShape& shape, Aabb& bounds) const;
 
     // Called by colliders and bodies.
     void Add(Collider& c);
@@ -114,6 +117,12 @@ private:
         unsigned bodyVersion = 0;
         WorldShape shape;
         GridRange range;
+        // What Follow needs of the shape: the collider's local centre, the bounds' half size, the
+        // transform's TurnVersion they were made at, and whether that turn part was plain numbers.
+        Vector3 localCenter{0};
+        Vector3 extent{0};
+        unsigned turnVersion = 0;
+        bool movesOnly = false;
     };
     struct Pair {
         uint32_t a, b;  // proxy indices, a registered first
@@ -133,10 +142,22 @@ private:
     // Takes a proxy out of the grid and the pair search; its pairs end at the next step.
     void Detach(Collider& c, uint32_t index);
     RigidBody* BodyOf(uint32_t index);
+    // The world shape made from the collider and its transform's matrix, as a registration or a shape
+    // change needs it.
+    void MakeShape(uint32_t index);
+    // MakeShape, then the grid and the pair search learn of the change.
     void Refresh(uint32_t index);
+    // Refresh of a collider whose transform only moved (its rotation and scale stand).
+    void Follow(uint32_t index);
+    void Place(uint32_t index);
     void MarkMoved(uint32_t index);
     void UpdatePairs();
+    // Merges `more` (sorted by order) into `into` (sorted by order).
+    template <typename T>
+    static void MergeByOrder(std::vector<T>& into, const std::vector<T>& more);
     void FindNewPairs(std::vector<Pair>& found);
+    // The last checks of a candidate whose layers and bounds already fit: a pair it has, its own object, the
+    // exact shapes.
     void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
     bool PairWanted(uint32_t a, uint32_t b) const;
     // Exact overlap of the two shapes (the pair's layers and objects are not looked at).
@@ -184,6 +205,7 @@ private:
     std::vector<PartnerLink> partnerLinks;
     std::vector<Pair> scratchPairs;
     std::vector<Event> events;
+    std::vector<Event> enterEvents;
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;

@@ -41,6 +41,20 @@ struct GridCheck {
             ASSERT_EQ(Listed(c), want) << c.x << "," << c.y << "," << c.z;
         }
     }
+    // A walk over a block of cells lists what their cells list, one by one.
+    void ExpectBlock(const GridRange& r) const {
+        std::vector<uint32_t> got, want;
+        grid.ForEachItem(r, [&](uint32_t item) { got.push_back(item); });
+        for (int z = r.lo.z; z <= r.hi.z; ++z)
+            for (int y = r.lo.y; y <= r.hi.y; ++y)
+                for (int x = r.lo.x; x <= r.hi.x; ++x) {
+                    const auto cell = Listed({x, y, z});
+                    want.insert(want.end(), cell.begin(), cell.end());
+                }
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(got, want) << r.lo.x << "," << r.lo.z << " to " << r.hi.x << "," << r.hi.z;
+    }
 };
 
 // The grid changes how it stores cells as a scene spreads out and fills in again; what each cell lists
@@ -52,6 +66,7 @@ TEST(PhysicsGridTest, CellsKeepTheirItemsWhileTheStorageChanges) {
     g.Put(2, {300, 0, 300});
     g.Put(3, {300, 0, 300});
     g.ExpectAll();
+    g.ExpectBlock({{-1, 0, -1}, {1, 0, 1}});  // hashed
     EXPECT_TRUE(g.Listed({150, 0, 150}).empty());
     EXPECT_TRUE(g.Listed({-1, 0, 0}).empty());
     // Fill a block until the used cells are dense enough again, with more items than a cell keeps inline.
@@ -62,6 +77,10 @@ TEST(PhysicsGridTest, CellsKeepTheirItemsWhileTheStorageChanges) {
     for (uint32_t k = 0; k < 6; ++k)
         g.Put(next++, {5, 0, 7});
     g.ExpectAll();
+    // Inside the flat array, across its edge, and past it.
+    for (const GridRange& r : {GridRange{{4, 0, 6}, {6, 0, 8}}, GridRange{{-2, 0, -1}, {1, 0, 2}},
+                               GridRange{{118, -1, 118}, {121, 1, 121}}, GridRange{{5, 0, 7}, {5, 0, 7}}})
+        g.ExpectBlock(r);
     g.Take(1, {0, 0, 0});
     g.Take(12, {2, 0, 0});
     g.Take(3, {300, 0, 300});
