@@ -63,12 +63,14 @@ void PhysicsWorld::Add(Collider& c) {
         proxies[index] = Proxy{};
         hot[index] = Hot{};
         state[index] = State{};
+        readyReceivers[index] = ReadyReceiver{};
     } else {
         index = static_cast<uint32_t>(proxies.size());
         proxies.emplace_back();
         hot.emplace_back();
         state.emplace_back();
         colliderOf.emplace_back();
+        readyReceivers.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
@@ -150,6 +152,7 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     hot[index] = Hot{};
     state[index] = State{};
     colliderOf[index] = nullptr;
+    readyReceivers[index] = ReadyReceiver{};
     freeProxies.push_back(index);
 }
 
@@ -346,6 +349,8 @@ void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
 void PhysicsWorld::UpdatePairs() {
     // Known pairs first: leaving colliders and moved ones that no longer overlap end; the rest stay.
     events.clear();
+    eventsComponents = SceneObject::LayerOrComponentChanges();
+    eventsActivity = SceneObject::ActivityChanges();
     size_t kept = 0;
     for (const Pair& pair : pairs) {
         const State a = state[pair.a];
@@ -357,7 +362,9 @@ void PhysicsWorld::UpdatePairs() {
             Collider* ca = colliderOf[pair.a];
             Collider* cb = colliderOf[pair.b];
             if (ca != nullptr && cb != nullptr)
-                events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb});
+                events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb,
+                                  Ready(pair.a, eventsComponents, eventsActivity),
+                                  Ready(pair.b, eventsComponents, eventsActivity)});
         }
         if (ends) continue;
         pairs[kept++] = pair;
@@ -378,7 +385,9 @@ void PhysicsWorld::UpdatePairs() {
     enterEvents.clear();
     for (const Pair& pair : scratchPairs) {
         if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
-            enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b]});
+            enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b],
+                                   Ready(pair.a, eventsComponents, eventsActivity),
+                                   Ready(pair.b, eventsComponents, eventsActivity)});
     }
     MergeByOrder(events, enterEvents);
     MergeByOrder(pairs, scratchPairs);
@@ -510,9 +519,9 @@ void PhysicsWorld::Dispatch() {
     for (size_t i = 0; i < events.size(); ++i) {
         const Event e = events[i];
         if (e.a == nullptr || e.b == nullptr) continue;
-        Deliver(e.kind, *e.a, *e.b);
+        Send(e.kind, e.ra, *e.a, *e.b);
         if (events[i].a == nullptr) continue;  // torn down meanwhile
-        Deliver(e.kind, *e.b, *e.a);
+        Send(e.kind, e.rb, *e.b, *e.a);
     }
     events.clear();
 }
@@ -530,6 +539,31 @@ bool PhysicsWorld::RefreshReceivers(Collider& self) {
     self.receiversVersion = o.ComponentsVersion();
     self.soleReceiver = self.receivers.size() == 1 ? self.receivers.front() : nullptr;
     return !self.receivers.empty();
+}
+
+void PhysicsWorld::Send(EventKind kind, Behaviour* ready, Collider& self, Collider& other) {
+    // What Deliver would find: the collider's looks still stand, so its one receiver takes the event if it
+    // is enabled.
+    if (ready != nullptr && SceneObject::LayerOrComponentChanges() == eventsComponents &&
+        SceneObject::ActivityChanges() == eventsActivity) {
+        if (ready->IsEnabled()) Call(kind, *ready, other);
+        return;
+    }
+    Deliver(kind, self, other);
+}
+
+void PhysicsWorld::Call(EventKind kind, Behaviour& b, Collider& other) {
+    switch (kind) {
+        case EventKind::Enter:
+            b.OnTriggerEnter(other);
+            break;
+        case EventKind::Stay:
+            b.OnTriggerStay(other);
+            break;
+        case EventKind::Exit:
+            b.OnTriggerExit(other);
+            break;
+    }
 }
 
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
@@ -553,23 +587,18 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
         return true;
     };
     if (!stillActive()) return;
+    // Both looks hold now: until either counter moves, the next events of this collider may skip them.
+    if (self.world == this && self.proxy >= 0 && self.soleReceiver != nullptr && self.receivers.size() == 1 &&
+        self.activeStamp == SceneObject::ActivityChanges()) {
+        readyReceivers[static_cast<size_t>(self.proxy)] = {self.soleReceiver, components, self.activeStamp};
+    }
     // Handlers may add components (they wait for the next event) or destroy them (skipped from then on).
     const size_t n = self.receivers.size();
     for (size_t i = 0; i < n && i < self.receivers.size(); ++i) {
         Behaviour* b = n == 1 && self.soleReceiver != nullptr ? self.soleReceiver : self.receivers[i];
         if (!b->IsEnabled()) continue;
         if (self.activeStamp != SceneObject::ActivityChanges() && b->IsDestroyed()) continue;
-        switch (kind) {
-            case EventKind::Enter:
-                b->OnTriggerEnter(other);
-                break;
-            case EventKind::Stay:
-                b->OnTriggerStay(other);
-                break;
-            case EventKind::Exit:
-                b->OnTriggerExit(other);
-                break;
-        }
+        Call(kind, *b, other);
         if (!stillActive()) return;
     }
 }

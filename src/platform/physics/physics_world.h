@@ -134,6 +134,16 @@ private:
         uint64_t order;
         Collider* a;
         Collider* b;
+        // The sole receiver of each side when it was known good as the event was made (see Ready).
+        Behaviour* ra = nullptr;
+        Behaviour* rb = nullptr;
+    };
+    // A collider's sole receiver, known current and active while the global change counters stand at these
+    // values: an event then goes straight to it without looking at the collider. Parallel to proxies.
+    struct ReadyReceiver {
+        Behaviour* sole = nullptr;
+        uint64_t components = ~uint64_t{0};
+        uint64_t activity = ~uint64_t{0};
     };
 
     // Brings the proxies whose transforms changed up to date, and every proxy with its layer and component
@@ -167,7 +177,16 @@ private:
     void ReleaseProxy(uint32_t index);
     void ReleaseLeaving();
     void Dispatch();
-    static void Deliver(EventKind kind, Collider& self, Collider& other);
+    // The receiver noted for the proxy, if the counters still stand where they stood when it was noted.
+    Behaviour* Ready(uint32_t index, uint64_t components, uint64_t activity) const {
+        const ReadyReceiver& r = readyReceivers[index];
+        return r.components == components && r.activity == activity ? r.sole : nullptr;
+    }
+    // An event to one side: straight to `ready` while nothing changed since the event was made, else through
+    // the collider's checks.
+    void Send(EventKind kind, Behaviour* ready, Collider& self, Collider& other);
+    void Deliver(EventKind kind, Collider& self, Collider& other);
+    static void Call(EventKind kind, Behaviour& b, Collider& other);
     // Rebuilds the collider's list of behaviours that take its events when its object's components changed.
     static bool RefreshReceivers(Collider& c);
     // Calls `visit(item)` for the items of the cells along the ray, nearest cell first, while the ray is
@@ -193,6 +212,10 @@ private:
     std::vector<State> state;  // parallel to proxies
     // Parallel to proxies as well: what an event names, read for every pair that raises one.
     std::vector<Collider*> colliderOf;
+    std::vector<ReadyReceiver> readyReceivers;  // parallel to proxies
+    // The global change counters as the step's events were made.
+    uint64_t eventsComponents = 0;
+    uint64_t eventsActivity = 0;
     std::vector<uint32_t> freeProxies;
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> staleList;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/object/field_visitor.h"
@@ -441,6 +443,51 @@ TEST_F(TriggerTest, HandlersMayDisableOrAddCollidersMidDispatch) {
     Step();
     // A and B are disabled now; the two new triggers overlap nothing but the zone on their own object.
     EXPECT_EQ(Take(), (Journal{"Zone.Exit(A)", "Zone.Exit(B)"}));
+}
+
+// Events of a quiet world go straight to the receivers found good before; a handler that changes a later
+// receiver (off, gone, its object off, a second one beside it) must be heard by the very next event.
+TEST_F(TriggerTest, AHandlerChangingALaterReceiverIsHeardByTheNextEvent) {
+    class Meddler : public Behaviour {
+    public:
+        std::function<void()> once;
+        void OnTriggerStay(Collider& other) override {
+            if (once && other.GetName() == "A") std::exchange(once, nullptr)();
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TriggerJournal& b, PhysicsTest& t)> meddle;
+        Journal heard;  // in the step of the meddling
+    };
+    const Journal withoutB{"Zone.Stay(A)", "A.Stay(Zone)", "Zone.Stay(B)"};
+    const Case cases[] = {
+        {"disabled", [](TriggerJournal& b, PhysicsTest&) { b.SetEnabled(false); }, withoutB},
+        {"destroyed", [](TriggerJournal& b, PhysicsTest&) { Destroy(&b); }, withoutB},
+        {"object off", [](TriggerJournal& b, PhysicsTest&) { b.GetSceneObject().SetActive(false); }, withoutB},
+        {"second receiver", [](TriggerJournal& b, PhysicsTest& t) { t.Listen(&b); },
+         {"Zone.Stay(A)", "A.Stay(Zone)", "Zone.Stay(B)", "B.Stay(Zone)", "B.Stay(Zone)"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BoxCollider* zone = Box("Zone", {0, 0, 0}, {4, 2, 2}, true);
+        auto* meddler = zone->GetSceneObject().AddComponent<Meddler>();
+        Listen(zone);
+        BoxCollider* a = Box("A", {-1, 0, 0});
+        BoxCollider* b = Box("B", {1, 0, 0});
+        Listen(a);
+        TriggerJournal* heardByB = Listen(b);
+        Step();
+        Step();
+        Take();
+        meddler->once = [&] { k.meddle(*heardByB, *this); };
+        Step();
+        EXPECT_EQ(Take(), k.heard);
+        for (Collider* c : {static_cast<Collider*>(zone), static_cast<Collider*>(a), static_cast<Collider*>(b)})
+            Destroy(&c->GetSceneObject());
+        Step();
+        Take();
+    }
 }
 
 class BodyTest : public PhysicsTest {};
