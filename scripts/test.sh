@@ -21,7 +21,10 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_WERROR=ON
 TG_JOBS=$jobs scripts/web.sh --test
 if [ "${1:-}" != "--quick" ]; then
   # Leaks count too; only the graphics drivers' own are suppressed. The front-end and its tests run here as well.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # The runtime's dynamic-TLS tracking (GCC 12, clang 14) can take a block of a library opened at run time (the
+  # window module's GL drivers) for an old glibc layout and crash the leak checker after a passing run; our own
+  # thread-locals are static TLS and are still scanned.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/graphics_drivers.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_WERROR=ON -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF
