@@ -154,8 +154,16 @@ void PhysicsGrid::Add(Slot& s, uint32_t item) {
         return;
     }
     if (s.overflow == kNone) {
-        s.overflow = static_cast<uint32_t>(overflowLists.size());
-        overflowLists.emplace_back();
+        // A list another cell gave back keeps what it had grown to: in play, crowds move from cell to cell
+        // without making new lists.
+        if (!freeOverflow.empty()) {
+            s.overflow = freeOverflow.back();
+            freeOverflow.pop_back();
+        } else {
+            s.overflow = static_cast<uint32_t>(overflowLists.size());
+            overflowLists.emplace_back().reserve(kInline);
+            freeOverflow.reserve(overflowLists.size());
+        }
     }
     overflowLists[s.overflow].push_back(item);
     ++s.count;
@@ -174,6 +182,7 @@ void PhysicsGrid::Erase(Slot& s, uint32_t item) {
             s.items[k] = s.items[inlined - 1];
         }
         --s.count;
+        ReleaseOverflow(s);
         return;
     }
     if (extra == nullptr) return;
@@ -182,6 +191,13 @@ void PhysicsGrid::Erase(Slot& s, uint32_t item) {
     *it = extra->back();
     extra->pop_back();
     --s.count;
+    ReleaseOverflow(s);
+}
+
+void PhysicsGrid::ReleaseOverflow(Slot& s) {
+    if (s.overflow == kNone || !overflowLists[s.overflow].empty()) return;
+    freeOverflow.push_back(s.overflow);
+    s.overflow = kNone;
 }
 
 void PhysicsGrid::Insert(uint32_t item, const GridRange& r) {

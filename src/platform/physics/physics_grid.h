@@ -226,6 +226,8 @@ private:
     void Grow();
     void Add(Slot& s, uint32_t item);
     void Erase(Slot& s, uint32_t item);
+    // Gives the cell's overflow list back once it is empty.
+    void ReleaseOverflow(Slot& s);
 
     float cellSize;
     float invCellSize;
@@ -238,6 +240,7 @@ private:
     std::vector<uint64_t> occupancy = std::vector<uint64_t>((size_t{1} << kOccupancyBits) / 64, 0);
     size_t cellCount = 0;
     std::vector<std::vector<uint32_t>> overflowLists;
+    std::vector<uint32_t> freeOverflow;  // empty lists no cell uses, ready for the next that fills up
     std::vector<uint32_t> oversized;
     GridRange used;
 };

@@ -81,6 +81,12 @@ TEST(PhysicsGridTest, CellsKeepTheirItemsWhileTheStorageChanges) {
     for (const GridRange& r : {GridRange{{4, 0, 6}, {6, 0, 8}}, GridRange{{-2, 0, -1}, {1, 0, 2}},
                                GridRange{{118, -1, 118}, {121, 1, 121}}, GridRange{{5, 0, 7}, {5, 0, 7}}})
         g.ExpectBlock(r);
+    // A crowd leaves its cell for another: the overflow list it gave back serves the new cell.
+    for (uint32_t k = 0; k < 6; ++k) {
+        g.Take(next - 1 - k, {5, 0, 7});
+        g.Put(next - 1 - k, {9, 0, 2});
+    }
+    g.ExpectAll();
     g.Take(1, {0, 0, 0});
     g.Take(12, {2, 0, 0});
     g.Take(3, {300, 0, 300});
