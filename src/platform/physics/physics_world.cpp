@@ -504,11 +504,17 @@ void PhysicsWorld::EndFrame() {
             pairs[kept++] = pair;
         }
         pairs.resize(kept);
-        auto stay = std::stable_partition(leavingList.begin(), leavingList.end(),
-                                          [&](uint32_t index) { return !destroyed(index); });
-        for (auto it = stay; it != leavingList.end(); ++it)
-            ReleaseProxy(*it);
-        leavingList.erase(stay, leavingList.end());
+        // In place and in order (std::stable_partition takes a buffer from the heap every time).
+        size_t staying = 0;
+        for (size_t k = 0; k < leavingList.size(); ++k) {
+            const uint32_t index = leavingList[k];
+            if (destroyed(index)) {
+                ReleaseProxy(index);
+            } else {
+                leavingList[staying++] = index;
+            }
+        }
+        leavingList.resize(staying);
         Dispatch();
     }
 }
