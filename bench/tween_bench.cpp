@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/object/scene_object.h"
 #include "platform/tween/tween.h"
 
 #if TG_HAVE_TWEENY
@@ -126,6 +127,37 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
     Report(state, allocations.load() - before, count);
 }
 
+// What a merge does to a turret among `count` other running tweens with targets of their own: four
+// tweens made on one object, asked for and killed by that object (the time is per kill).
+void BM_KillByTarget_ours(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto engine = MakeEngine();
+    std::vector<float> values(count);
+    for (int i = 0; i < count; ++i) {
+        float* slot = &values[i];
+        Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
+            .SetLoops(-1)
+            .SetKey(slot);
+    }
+    SceneObject* turret = SceneObject::Create("turret");
+    TweenManager& tweens = engine->Tweens();
+    tweens.Update(kFrame, kFrame);
+    Transform& t = turret->GetTransform();
+    const long long before = allocations.load();
+    int killed = 0;
+    for (auto _ : state) {
+        Tween::Move(t, {1, 0, 0}, 0.3f);
+        Tween::Scale(t, 2, 0.3f);
+        Tween::Move(t, {0, 1, 0}, 0.3f);
+        Tween::Scale(t, 1, 0.3f);
+        benchmark::DoNotOptimize(Tween::IsTweening(&t));
+        killed += Tween::Kill(&t);
+    }
+    if (killed != 4 * static_cast<int>(state.iterations())) state.SkipWithError("missed a turret tween");
+    state.counters["allocs_per_kill"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
 #if TG_HAVE_TWEENY
 // tweeny has no endless loops: a finished tween is sent back to its start, like our restart loop.
 template <typename List, typename Data>
@@ -208,6 +240,7 @@ void BM_CreateKillTweens_tweeny(benchmark::State& state) {
 BENCHMARK(BM_FloatTweens_ours)->Name("BM_FloatTweens/ours")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Vector3Tweens_ours)->Name("BM_Vector3Tweens/ours")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CreateKillTweens_ours)->Name("BM_CreateKillTweens/ours")->Arg(10000);
+BENCHMARK(BM_KillByTarget_ours)->Name("BM_KillByTarget/ours")->Arg(1000)->Arg(10000);
 #if TG_HAVE_TWEENY
 BENCHMARK(BM_FloatTweens_tweeny)->Name("BM_FloatTweens/tweeny")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Vector3Tweens_tweeny)->Name("BM_Vector3Tweens/tweeny")->Arg(1000)->Arg(10000)->Arg(100000);

@@ -51,6 +51,8 @@ void TweenManager::Grow() {
     cold.emplace_back(new TweenCold[kChunkSize]);
     int32_t first = slotCount;
     slotCount += kChunkSize;
+    byLife.Resize(slotCount);
+    byKey.Resize(slotCount);
     // Lowest index on top, so new tweens fill the pool in order and the update walks memory forwards.
     for (int32_t i = slotCount - 1; i >= first; --i)
         freeSlots.push_back(i);
@@ -93,6 +95,7 @@ void TweenManager::Release(int32_t i) {
     c.startup = nullptr;
     c.valueKind = 0;
     if (coldUsed) {
+        Untarget(i);
         c.lifeHold.reset();
         c.key = nullptr;
         c.onStart = nullptr;
@@ -420,33 +423,54 @@ bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
     return true;
 }
 
+void TweenManager::Untarget(int32_t index) {
+    byLife.Remove(index);
+    byKey.Remove(index);
+}
+
 void TweenManager::SetTarget(int32_t index, const Object* object) {
     TweenCold& c = UseCold(index);
+    Untarget(index);
     c.lifeHold = object ? object->GetLiveness() : nullptr;
     c.key = object;
     Node(index).life = c.lifeHold.get();
+    // The held liveness outlives the object, so a later object can never share its address.
+    if (c.lifeHold) byLife.Add(index, c.lifeHold.get());
 }
 
 void TweenManager::SetTarget(int32_t index, const void* key) {
     TweenCold& c = UseCold(index);
+    Untarget(index);
     c.lifeHold.reset();
     c.key = key;
     Node(index).life = nullptr;
+    if (key != nullptr) byKey.Add(index, key);
+}
+
+// Kills what killList holds from `begin` on, in slot order, and drops it from the list. A snapshot:
+// tweens that callbacks start on the way are not in it, and those killed meanwhile are skipped but
+// still counted. Entries are read by position, as nested kills may grow (and move) the list.
+int TweenManager::KillListed(size_t begin, bool complete) {
+    Busy guard(*this);
+    std::sort(killList.begin() + static_cast<std::ptrdiff_t>(begin), killList.end(),
+              [](const Entry& a, const Entry& b) { return a.index < b.index; });
+    const size_t end = killList.size();
+    for (size_t k = begin; k < end; ++k) {
+        const Entry e = killList[k];
+        if (Alive(e.index, e.generation)) Kill(e.index, complete);
+    }
+    killList.resize(begin);
+    return static_cast<int>(end - begin);
 }
 
 template <typename Match>
 int TweenManager::KillMatching(Match match, bool complete) {
-    Busy guard(*this);
-    // A snapshot: tweens that callbacks start on the way are not touched.
-    std::vector<Entry> targets;
+    const size_t begin = killList.size();
     for (int32_t i = 0; i < slotCount; ++i) {
         const TweenNode& n = Node(i);
-        if (IsLive(n.state) && n.parent < 0 && match(i)) targets.push_back({i, n.generation});
+        if (IsLive(n.state) && n.parent < 0 && match(i)) killList.push_back({i, n.generation});
     }
-    for (const Entry& e : targets) {
-        if (Alive(e.index, e.generation)) Kill(e.index, complete);
-    }
-    return static_cast<int>(targets.size());
+    return KillListed(begin, complete);
 }
 
 void TweenManager::CompleteAll() {
@@ -466,38 +490,38 @@ void TweenManager::KillAll(bool complete) {
     KillMatching([](int32_t) { return true; }, complete);
 }
 
+int TweenManager::KillFiled(const TweenTargetIndex& index, const void* target, bool complete) {
+    const size_t begin = killList.size();
+    index.ForEach(target, [&](int32_t i) {
+        const TweenNode& n = Node(i);
+        if (IsLive(n.state) && n.parent < 0) killList.push_back({i, n.generation});
+    });
+    return KillListed(begin, complete);
+}
+
+bool TweenManager::AnyTweening(const TweenTargetIndex& index, const void* target) {
+    bool found = false;
+    index.ForEach(target, [&](int32_t i) {
+        const TweenNode& n = Node(i);
+        found |= (n.state == State::Pending || n.state == State::Running) && n.parent < 0;
+    });
+    return found;
+}
+
 int TweenManager::Kill(const Object* object, bool complete) {
-    if (object == nullptr) return 0;
-    const Liveness* life = object->GetLiveness().get();
-    return KillMatching([&](int32_t i) { return Cold(i).lifeHold.get() == life; }, complete);
+    return object ? KillFiled(byLife, object->GetLiveness().get(), complete) : 0;
 }
 
 int TweenManager::Kill(const void* key, bool complete) {
-    if (key == nullptr) return 0;
-    return KillMatching([&](int32_t i) { return !Cold(i).lifeHold && Cold(i).key == key; }, complete);
+    return KillFiled(byKey, key, complete);
 }
 
 bool TweenManager::IsTweening(const Object* object) {
-    if (object == nullptr) return false;
-    const Liveness* life = object->GetLiveness().get();
-    for (int32_t i = 0; i < slotCount; ++i) {
-        const TweenNode& n = Node(i);
-        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 &&
-            Cold(i).lifeHold.get() == life)
-            return true;
-    }
-    return false;
+    return object && AnyTweening(byLife, object->GetLiveness().get());
 }
 
 bool TweenManager::IsTweening(const void* key) {
-    if (key == nullptr) return false;
-    for (int32_t i = 0; i < slotCount; ++i) {
-        const TweenNode& n = Node(i);
-        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0 && !Cold(i).lifeHold &&
-            Cold(i).key == key)
-            return true;
-    }
-    return false;
+    return AnyTweening(byKey, key);
 }
 
 }  // namespace engine

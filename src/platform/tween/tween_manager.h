@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tween/tween_node.h"
+#include "platform/tween/tween_target_index.h"
 
 namespace engine {
 
@@ -112,6 +113,11 @@ private:
     double Total(const tween_detail::TweenNode& n) const;
     template <typename Match>
     int KillMatching(Match match, bool complete);
+    int KillListed(size_t begin, bool complete);
+    // Top-level live tweens filed under `target` (null: none).
+    int KillFiled(const tween_detail::TweenTargetIndex& index, const void* target, bool complete);
+    bool AnyTweening(const tween_detail::TweenTargetIndex& index, const void* target);
+    void Untarget(int32_t index);
     void Release(int32_t index);
     void ReleaseDead();
     struct Busy;
@@ -126,6 +132,13 @@ private:
     std::vector<Running> active;  // top-level, in start order
     std::vector<Entry> pending;  // made since the last update
     std::vector<int32_t> dead;   // killed while callbacks were on the stack; released when they return
+    // Slots by the liveness of their object target, and by their plain key (tweens with an object
+    // target are filed only under its liveness, as only Kill(object) reaches them).
+    tween_detail::TweenTargetIndex byLife;
+    tween_detail::TweenTargetIndex byKey;
+    // The snapshots of the kills on the stack, each a range above the one that started it: a kill
+    // callback may kill by target again.
+    std::vector<Entry> killList;
     int32_t slotCount = 0;
     int live = 0;
     int busy = 0;
