@@ -15,8 +15,10 @@ uint32_t lastId = 0;
 
 uint32_t ComponentTypes::SlotOf(const std::type_info& concrete) {
     auto& slots = Slots();
-    auto [it, added] = slots.emplace(std::type_index(concrete), static_cast<uint32_t>(slots.size() + 1));
-    return it->second;
+    // Looked up first: emplace would make (and drop) a node on every attach, two per copied object.
+    const std::type_index key(concrete);
+    if (auto it = slots.find(key); it != slots.end()) return it->second;
+    return slots.emplace(key, static_cast<uint32_t>(slots.size() + 1)).first->second;
 }
 
 uint32_t ComponentTypes::NextId() { return lastId++; }

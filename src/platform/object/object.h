@@ -2,7 +2,9 @@
 // The engine owns every Object; destroying one cuts its liveness at once, memory goes at the end of the frame.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace engine {
@@ -20,6 +22,12 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects come and go by the hundred in play (turret copies, effects): their memory is recycled.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     // Unique per run, never reused.
     int GetInstanceID() const { return instanceId; }

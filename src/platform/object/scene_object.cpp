@@ -6,7 +6,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string n, std::unique_ptr<Transform> t) : name(std::move(n)) {
+SceneObject::SceneObject(std::string n, std::unique_ptr<Transform> t, size_t componentRoom) : name(std::move(n)) {
+    components.reserve(componentRoom);
     transform = t.get();
     transform->owner = this;
     transform->typeSlot = ComponentTypes::SlotOf(typeid(*transform));

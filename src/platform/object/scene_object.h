@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/object/block_pool.h"
 #include "platform/object/component.h"
 #include "platform/object/component_types.h"
 #include "platform/object/transform.h"
@@ -127,7 +128,9 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Kept in pooled room: an object's few entries come and go with it, by the hundred in play.
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components; }
     // Changes whenever the component list gains or loses an entry (caches of "my components" check it).
     unsigned ComponentsVersion() const { return componentsVersion; }
     // Bumped whenever any object's layer or component list changes: caches skip re-reading when it has not.
@@ -140,7 +143,7 @@ private:
     friend class World;
     friend class Transform;
     friend class SceneManager;
-    SceneObject(std::string name, std::unique_ptr<Transform> transform);
+    SceneObject(std::string name, std::unique_ptr<Transform> transform, size_t componentRoom = 1);
     void SetSceneInTree(Scene* s);
     Component* Attach(std::unique_ptr<Component> component);
 
@@ -153,7 +156,7 @@ private:
     Scene* scene = nullptr;
     size_t worldSlot = 0;  // index in the World's object list
     Transform* transform = nullptr;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
     unsigned componentsVersion = 1;
     static inline uint64_t layerOrComponentChanges = 0;
     static inline uint64_t activityChanges = 0;

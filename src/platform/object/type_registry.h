@@ -46,10 +46,15 @@ public:
         auto it = byName.find(name);
         return it == byName.end() ? nullptr : &entries[it->second];
     }
+    // The entry of the object's dynamic type; nullptr when it was never registered.
+    const Entry* EntryOf(const Base& object) const {
+        auto it = byType.find(std::type_index(typeid(object)));
+        return it == byType.end() ? nullptr : &entries[it->second];
+    }
     // The registered name of the object's dynamic type, else the compiler's name.
     std::string NameOf(const Base& object) const {
-        auto it = byType.find(std::type_index(typeid(object)));
-        return it != byType.end() ? entries[it->second].name : typeid(object).name();
+        const Entry* e = EntryOf(object);
+        return e != nullptr ? e->name : typeid(object).name();
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;

@@ -19,9 +19,9 @@ World::~World() {
 }
 
 SceneObject* World::CreateObject(const std::string& name, std::unique_ptr<Transform> transform, Transform* parent,
-                                 Scene* scene) {
+                                 Scene* scene, size_t componentRoom) {
     if (!transform) transform = std::make_unique<Transform>();
-    std::unique_ptr<SceneObject> owned(new SceneObject(name, std::move(transform)));
+    std::unique_ptr<SceneObject> owned(new SceneObject(name, std::move(transform), componentRoom));
     SceneObject* o = owned.get();
     o->scene = scene;
     o->worldSlot = objects.size();
@@ -42,8 +42,12 @@ void World::BeginDeferred() { ++deferDepth; }
 
 void World::EndDeferred() {
     if (deferDepth == 0 || --deferDepth > 0) return;
-    auto batch = std::move(deferredObjects);
-    deferredObjects.clear();
+    std::vector<Ref<SceneObject>> batch;
+    if (!spareBatches.empty()) {
+        batch.swap(spareBatches.back());
+        spareBatches.pop_back();
+    }
+    batch.swap(deferredObjects);
     // Settle every flag first, so a creation hook that searches for another new object finds it active
     // even though that object's own hooks have not run yet. Batches are built parents first.
     for (auto& ref : batch) {
@@ -56,6 +60,8 @@ void World::EndDeferred() {
         SceneObject* o = ref.Get();
         if (o != nullptr && o->activeInHierarchy) RunActivationHooks(*o);
     }
+    batch.clear();
+    spareBatches.push_back(std::move(batch));
 }
 
 void World::RefreshActive(SceneObject& o) {

@@ -19,8 +19,9 @@ public:
     World();
     ~World();
 
+    // `componentRoom`: how many components (the transform included) the object will hold, when known.
     SceneObject* CreateObject(const std::string& name, std::unique_ptr<Transform> transform, Transform* parent,
-                              Scene* scene);
+                              Scene* scene, size_t componentRoom = 1);
     // The scene new root objects go to: whatever the registered source says (the scene manager's active
     // scene), none before one is registered.
     Scene* ActiveScene() const { return activeSceneSource ? activeSceneSource() : nullptr; }
@@ -115,6 +116,8 @@ private:
     std::vector<Delayed> delayed;
     std::vector<std::function<void(Behaviour&)>> disableListeners;
     std::vector<Ref<SceneObject>> deferredObjects;
+    // Emptied batches, kept with their room: a hook may copy a tree while its batch is being run.
+    std::vector<std::vector<Ref<SceneObject>>> spareBatches;
     int deferDepth = 0;
     float lastGameTime = 0;
     bool tickListsDirty = false;

@@ -76,15 +76,18 @@ SceneObject& OwnerOf(const Component& c) {
 
 Component* MatchingComponent(const Component& original, SceneObject& copy) {
     // Clones skip destroyed (and unregistered) components, so count only the ones that were copied.
+    // Same dynamic type, same registered name: compared without making the names.
     const SceneObject& source = original.GetSceneObject();
-    const std::string type = original.GetTypeName();
+    const std::type_info& type = typeid(original);
     int nth = 0;
     for (const auto& c : source.Components()) {
         if (c.get() == &original) break;
-        if (!c->IsDestroyed() && c->GetTypeName() == type) ++nth;
+        const Component& each = *c;
+        if (!each.IsDestroyed() && typeid(each) == type) ++nth;
     }
     for (const auto& c : copy.Components()) {
-        if (c->IsDestroyed() || c->GetTypeName() != type) continue;
+        const Component& each = *c;
+        if (each.IsDestroyed() || typeid(each) != type) continue;
         if (nth-- == 0) return c.get();
     }
     return nullptr;

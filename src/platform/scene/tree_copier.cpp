@@ -145,7 +145,7 @@ bool TreeCopier::MakeTree(const SceneObject& from, Transform* parent, Scene* sce
     const Transform& ft = from.GetTransform();
     std::unique_ptr<Transform> transform;
     if (typeid(ft) != typeid(Transform)) {
-        const auto* entry = ComponentRegistry::Instance().Find(ft.GetTypeName());
+        const auto* entry = ComponentRegistry::Instance().EntryOf(ft);
         std::unique_ptr<Component> c = entry != nullptr ? entry->create() : nullptr;
         if (SceneObject::As<Transform>(c.get()) == nullptr) {
             *error = {"", PathOf(from), "transform.type",
@@ -154,7 +154,8 @@ bool TreeCopier::MakeTree(const SceneObject& from, Transform* parent, Scene* sce
         }
         transform.reset(static_cast<Transform*>(c.release()));
     }
-    SceneObject* to = world->CreateObject(from.GetName(), std::move(transform), parent, scene);
+    SceneObject* to =
+        world->CreateObject(from.GetName(), std::move(transform), parent, scene, from.Components().size());
     const bool isRoot = rootCopy == nullptr;
     if (isRoot) rootCopy = to;
     pairs.push_back({&from, to});
@@ -179,13 +180,13 @@ bool TreeCopier::MakeTree(const SceneObject& from, Transform* parent, Scene* sce
 void TreeCopier::MakeComponents(const SceneObject& from, SceneObject& to) {
     for (const auto& c : from.Components()) {
         if (c->IsDestroyed() || c.get() == &from.GetTransform()) continue;
-        const std::string type = c->GetTypeName();
-        const auto* entry = ComponentRegistry::Instance().Find(type);
+        // Found by its type, not its name: a copy makes no name strings.
+        const auto* entry = ComponentRegistry::Instance().EntryOf(*c);
         if (entry == nullptr) {
             // No file could name it, so no copy can make it either.
-            Log::Error(
-                fmt::format("Instantiate: component type {} is not registered, the copy goes without it", type),
-                c.get());
+            Log::Error(fmt::format("Instantiate: component type {} is not registered, the copy goes without it",
+                                   c->GetTypeName()),
+                       c.get());
             continue;
         }
         Component* made = to.AddComponent(entry->create());
