@@ -64,7 +64,10 @@ public:
         DropDestroyed();
         return static_cast<int>(entries->size());
     }
-    void Clear() { entries = std::make_shared<std::vector<Entry>>(); }
+    void Clear() {
+        std::vector<Entry> gone;  // destroyed once the event is consistent again
+        gone.swap(Writable());
+    }
 
 private:
     struct Key {
@@ -98,32 +101,40 @@ private:
         std::memcpy(k.method, &method, sizeof(M));
         return k;
     }
-    void Push(Entry e) {
-        auto list = std::make_shared<std::vector<Entry>>(*entries);
-        list->push_back(std::move(e));
-        entries = std::move(list);
-    }
+    void Push(Entry e) { Writable().push_back(std::move(e)); }
     void RemoveLast(const Key& key) {
         for (size_t i = entries->size(); i-- > 0;) {
             if ((*entries)[i].token == 0 && (*entries)[i].key == key) return RemoveAt(i);
         }
     }
     static bool Dead(const Entry& e) { return e.object && e.object->target == nullptr; }
-    // Copy on write like every change, and only when something is to go.
+    // Only when something is to go. The dead entries move to the end, then leave one at a time, each
+    // destroyed only after the list is whole again (a capture's destructor may touch the event).
     void DropDestroyed() const {
         if (std::none_of(entries->begin(), entries->end(), Dead)) return;
-        auto list = std::make_shared<std::vector<Entry>>();
-        list->reserve(entries->size());
-        for (const Entry& e : *entries) {
-            if (!Dead(e)) list->push_back(e);
+        std::vector<Entry>& list = Writable();
+        size_t live = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (Dead(list[i])) continue;
+            if (i != live) std::swap(list[live], list[i]);
+            ++live;
         }
-        entries = std::move(list);
+        // A destructor may take a live entry out too, which moves the dead ones down: pop while the last is dead.
+        while (!list.empty() && Dead(list.back())) {
+            Entry gone = std::move(list.back());
+            list.pop_back();
+        }
     }
-    // Copy on write: a raise under way keeps the list it started with.
     void RemoveAt(size_t i) {
-        auto list = std::make_shared<std::vector<Entry>>(*entries);
-        list->erase(list->begin() + static_cast<long>(i));
-        entries = std::move(list);
+        std::vector<Entry>& list = Writable();
+        Entry gone = std::move(list[i]);
+        list.erase(list.begin() + static_cast<long>(i));
+    }
+    // Copy on write: a raise under way holds the list it started with and keeps it unchanged; with no
+    // raise under way the list is changed in place, so subscribing and leaving in play allocate nothing.
+    std::vector<Entry>& Writable() const {
+        if (entries.use_count() != 1) entries = std::make_shared<std::vector<Entry>>(*entries);
+        return *entries;
     }
 
     // Mutable: dropping destroyed subscribers changes no observable state.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,51 @@ TEST_F(EngineTest, CallableWithOwnerStopsWhenOwnerIsDestroyed) {
     Destroy(owner);
     e.Raise();
     EXPECT_EQ(calls, 1);
+}
+
+// Lists change in place when no raise is under way; a subscriber's capture may reach back into the event
+// as it is destroyed (here: unsubscribing another one), and the list must be whole when that happens.
+TEST_F(EngineTest, ASubscriberLeavingMayTakeAnotherWithItAsItsCaptureIsDestroyed) {
+    struct LeaveWith {
+        Event<>* event = nullptr;
+        EventToken other = 0;
+        ~LeaveWith() {
+            if (event != nullptr) event->Unsubscribe(other);
+        }
+    };
+    auto leaveWith = [](Event<>* event, EventToken other) {
+        auto l = std::make_shared<LeaveWith>();
+        l->event = event;
+        l->other = other;
+        return l;
+    };
+    Event<> e;
+    std::vector<std::string> calls;
+    e.Subscribe([&] { calls.push_back("first"); });
+    const EventToken partner = e.Subscribe([&] { calls.push_back("partner"); });
+    auto leave = leaveWith(&e, partner);
+    const EventToken leaving = e.Subscribe([&calls, leave] { calls.push_back("leaving"); });
+    leave.reset();
+    e.Subscribe([&] { calls.push_back("last"); });
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "partner", "leaving", "last"}));
+    calls.clear();
+    e.Unsubscribe(leaving);
+    EXPECT_EQ(e.Count(), 2);
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"}));
+
+    // The same through a destroyed owner, dropped at the next raise.
+    auto* owner = SceneObject::Create("owner");
+    const EventToken partner2 = e.Subscribe([&] { calls.push_back("partner 2"); });
+    leave = leaveWith(&e, partner2);
+    e.Subscribe([&calls, leave] { calls.push_back("owned"); }, owner);
+    leave.reset();
+    Destroy(owner);
+    calls.clear();
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"})) << "the partner went with the dropped one";
+    EXPECT_EQ(e.Count(), 2);
 }
 
 }  // namespace
