@@ -110,7 +110,7 @@ bool DesktopLoop::Step(float realSeconds) {
         Handle(e);
     if (!running) return false;
     game.Tick(realSeconds);
-    const auto sounds = game.Audio().TakeRequests();
+    const auto& sounds = game.Audio().TakeRequests();
     if (logSounds) soundLog.Write(sounds, game.Audio());
     mixer.Apply(sounds, game.Audio());
     FollowScreenRequests();

@@ -18,7 +18,7 @@ int RunHeadless(engine::Engine& game, const HeadlessOptions& options) {
         if (options.script != nullptr) options.script->FeedDue(game.GetInput(), game.GetTime().frameCount + 1);
         game.Tick(kFrameSeconds);
         // Nothing is opened headless: the requests are only listed, if asked.
-        const auto requests = game.Audio().TakeRequests();
+        const auto& requests = game.Audio().TakeRequests();
         if (options.logSounds) sounds.Write(requests, game.Audio());
         ++ticked;
     }

@@ -45,10 +45,16 @@ void AudioListener::Push(AudioRequest request) {
     requests.push_back(std::move(request));
 }
 
-std::vector<AudioRequest> AudioListener::TakeRequests() {
-    std::vector<AudioRequest> out;
-    out.swap(requests);
-    return out;
+const std::vector<AudioRequest>& AudioListener::TakeRequests() {
+    handedOver.clear();
+    handedOver.swap(requests);
+    return handedOver;
+}
+
+std::string_view AudioListener::KeepName(std::string_view name) {
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name).first;
+    return *it;
 }
 
 }  // namespace engine

@@ -3,7 +3,11 @@
 // the front-end's mixer reads everything.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio/audio_request.h"
@@ -26,8 +30,12 @@ public:
     void RequestStop(AudioRequest request);
     // What is waiting for the front-end, oldest first.
     const std::vector<AudioRequest>& Requests() const { return requests; }
-    // Hands the waiting requests over and starts a new list. Front-ends call it after every frame.
-    std::vector<AudioRequest> TakeRequests();
+    // Hands the waiting requests over and starts a new list. Front-ends call it after every frame; the
+    // list handed over stays as it is until the next call (the two lists take turns, so a steady
+    // stream of sounds allocates nothing).
+    const std::vector<AudioRequest>& TakeRequests();
+    // The kept copy of a source's name for its requests: one per distinct name, for the listener's life.
+    std::string_view KeepName(std::string_view name);
 
     // A run nobody takes requests from (tests, a front-end without sound) keeps only this many.
     static constexpr size_t kMaxWaiting = 1024;
@@ -38,6 +46,12 @@ private:
     float volume = 1;
     bool paused = false;
     std::vector<AudioRequest> requests;
+    std::vector<AudioRequest> handedOver;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
     std::unordered_map<int, float> lastStart;  // clip instance id -> game time of its last accepted play
 };
 

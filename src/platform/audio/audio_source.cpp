@@ -39,7 +39,7 @@ float AudioSource::PlaybackPitch() const {
 bool AudioSource::Request(AudioClip* what, float gain, bool looped, bool oneShot) {
     AudioRequest r;
     r.source = GetInstanceID();
-    r.sourceName = GetName();
+    r.sourceName = AudioListener::Get().KeepName(GetName());
     r.clip = what;
     r.volume = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
     r.pitch = PlaybackPitch();
@@ -67,7 +67,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     AudioRequest r;
     r.source = GetInstanceID();
-    r.sourceName = GetName();
+    r.sourceName = AudioListener::Get().KeepName(GetName());
     AudioListener::Get().RequestStop(std::move(r));
     looping = false;
     clipEnd = oneShotEnd = -1;

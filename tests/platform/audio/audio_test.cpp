@@ -363,6 +363,28 @@ TEST_F(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
     }
 }
 
+// The front-end reads the requests after the frame, when a source switched off or destroyed in it may be
+// gone: its name must still read. The list handed over stays as it was until the next take.
+TEST_F(AudioSourceTest, RequestsOutliveTheirSourceAndTheHandedListWaitsForTheNextTake) {
+    auto clip = Clip(0.5f);
+    AudioSource* s = MakeSource(clip.get(), false, "A speaker with a long name");
+    s->Play();
+    Destroy(&s->GetSceneObject());
+    Frame();
+    const std::vector<AudioRequest>& handed = game->Audio().TakeRequests();
+    ASSERT_EQ(handed.size(), 1u) << "the play was taken back by the stop";
+    EXPECT_EQ(handed[0].kind, AudioRequest::Kind::Stop);
+    EXPECT_EQ(handed[0].sourceName, "A speaker with a long name");
+
+    AudioSource* next = MakeSource(clip.get(), false, "Second");
+    next->PlayOneShot(clip.get());
+    EXPECT_EQ(handed.size(), 1u) << "new plays wait for the next take";
+    const std::vector<AudioRequest>& second = game->Audio().TakeRequests();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].sourceName, "Second");
+    EXPECT_TRUE(game->Audio().TakeRequests().empty());
+}
+
 TEST_F(AudioSourceTest, TheListenerKeepsABoundedListWhenNobodyTakesIt) {
     auto clip = Clip(0.01f);
     AudioSource* s = MakeSource(clip.get());
