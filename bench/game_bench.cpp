@@ -5,25 +5,26 @@
 // frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those that did.
 // BM_TurretCopy times one turret copy on its own.
 //
-// TG_BENCH_TRACE_ALLOCS=1 traces where steady frames allocate: each counted allocation of such a frame keeps
-// its call stack, and the sources are printed at the end, most frequent first (the first frame outside the
-// allocator and the standard library, then the fullest stack seen for it). Off, it costs one flag read per
-// allocation. The names come from the program's exported symbols; a frame shown as "game_bench(+0x...)" is a
-// local function: `addr2line -f -C -e game_bench 0x...` names it (a RelWithDebInfo build gives lines too).
+// TG_BENCH_TRACE_ALLOCS=1 traces where steady frames (and turret copies) allocate: each counted allocation of
+// such a frame keeps its call stack, and the sources are printed at the end, most frequent first (the first
+// frame outside the allocator and the standard library, then the fullest stack seen for it). Off, it costs
+// one flag read per allocation. The names come from the program's exported symbols; a frame shown as
+// "game_bench(+0x...)" is a local function: `addr2line -f -C -e game_bench 0x...` names it (a RelWithDebInfo
+// build gives lines too).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstring>
-#include <map>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
-#include <unistd.h>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -32,9 +33,9 @@
 #include "core/game_c.h"
 #include "headless_runner.h"
 #include "platform/engine.h"
+#include "platform/object/world.h"
 #include "platform/scene/asset_database.h"
 #include "platform/scene/instantiate.h"
-#include "platform/object/world.h"
 #include "platform/scene/scene_manager.h"
 #include "services/analytics_helper.h"
 #include "turret_stack/player_manager.h"
@@ -49,10 +50,12 @@ thread_local constinit unsigned long long allocations = 0;
 // The allocation tracer (see the header). Stacks are kept raw while a frame runs and only named at the end.
 constexpr int kTraceDepth = 24;
 using Stack = std::array<void*, kTraceDepth>;
-bool traceAllocs = false;                       // set once before anything is counted
-thread_local constinit bool inTrace = false;    // the tracer's own allocations are neither counted nor traced
-std::vector<Stack>* frameStacks = nullptr;      // this frame's stacks, until the frame is known to be steady
-std::map<Stack, unsigned long long>* steadyStacks = nullptr;
+bool traceAllocs = false;                     // set once before anything is counted
+thread_local constinit bool inTrace = false;  // the tracer's own allocations are neither counted nor traced
+std::vector<Stack>* frameStacks = nullptr;    // this frame's stacks, until the frame is known to be steady
+using StackCounts = std::map<Stack, unsigned long long>;
+StackCounts* steadyStacks = nullptr;                // level 6's steady frames
+std::map<long, StackCounts>* copyStacks = nullptr;  // BM_TurretCopy's last run, by copies alive
 
 void TraceAllocation() {
     inTrace = true;
@@ -83,23 +86,49 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     Count();
     return std::malloc(size == 0 ? 1 : size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
+    return operator new(size, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -126,15 +155,18 @@ void StartTrace() {
     if (!traceAllocs) return;
     frameStacks = new std::vector<Stack>();
     frameStacks->reserve(4096);
-    steadyStacks = new std::map<Stack, unsigned long long>();
+    steadyStacks = new StackCounts();
+    copyStacks = new std::map<long, StackCounts>();
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder now, not inside the first counted allocation
 }
 
-void KeepFrameStacks(bool steady) {
+// Adds this frame's stacks to `into` (none: drops them).
+void KeepFrameStacks(StackCounts* into) {
     if (!traceAllocs) return;
-    if (steady)
-        for (const Stack& s : *frameStacks) ++(*steadyStacks)[s];
+    if (into != nullptr)
+        for (const Stack& s : *frameStacks)
+            ++(*into)[s];
     frameStacks->clear();
 }
 
@@ -154,14 +186,14 @@ std::string FrameName(const char* symbol) {
 
 // Frames of the standard library and of the runtime say nothing about who allocated.
 bool IsPlumbing(const std::string& name) {
-    static const char* const prefixes[] = {"operator new", "std::", "__gnu_cxx::", "void std::", "__",
-                                           "void* std::", "bool std::", "nlohmann::", "fmt::"};
+    static const char* const prefixes[] = {"operator new", "std::",      "__gnu_cxx::", "void std::", "__",
+                                           "void* std::",  "bool std::", "nlohmann::",  "fmt::"};
     for (const char* p : prefixes)
         if (name.rfind(p, 0) == 0) return true;
     return name.find("libstdc++") != std::string::npos || name.find("libc.so") != std::string::npos;
 }
 
-void PrintTrace() {
+void PrintTrace(const char* what, const StackCounts* counts) {
     if (!traceAllocs) return;
     inTrace = true;
     struct Source {
@@ -171,18 +203,21 @@ void PrintTrace() {
     };
     std::map<std::string, Source> sources;
     unsigned long long total = 0;
-    for (const auto& [stack, count] : *steadyStacks) {
+    for (const auto& [stack, count] : *counts) {
         int depth = 0;
-        while (depth < kTraceDepth && stack[static_cast<size_t>(depth)] != nullptr) ++depth;
+        while (depth < kTraceDepth && stack[static_cast<size_t>(depth)] != nullptr)
+            ++depth;
         char** symbols = backtrace_symbols(stack.data(), depth);
         std::vector<std::string> names;
-        for (int i = 0; symbols != nullptr && i < depth; ++i) names.push_back(FrameName(symbols[i]));
+        for (int i = 0; symbols != nullptr && i < depth; ++i)
+            names.push_back(FrameName(symbols[i]));
         std::free(symbols);
         // The frames down to operator new are the tracer's own (inlined, so often without a name).
         size_t first = 0;
         for (size_t i = 0; i < names.size() && i < 4; ++i)
             if (names[i].rfind("operator new", 0) == 0) first = i + 1;
-        while (first < names.size() && IsPlumbing(names[first])) ++first;
+        while (first < names.size() && IsPlumbing(names[first]))
+            ++first;
         // One source per function: the offset inside it only tells its call sites apart.
         std::string key = first < names.size() ? names[first] : std::string("(unknown)");
         if (const auto at = key.rfind("+0x"); at != std::string::npos && key.find('[') == std::string::npos)
@@ -192,17 +227,19 @@ void PrintTrace() {
         total += count;
         if (count > src.sampleCount) {
             src.sampleCount = count;
-            src.sample.assign(names.begin() + static_cast<std::ptrdiff_t>(std::min(first, names.size())), names.end());
+            src.sample.assign(names.begin() + static_cast<std::ptrdiff_t>(std::min(first, names.size())),
+                              names.end());
         }
     }
     std::vector<std::pair<std::string, Source>> sorted(sources.begin(), sources.end());
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return a.second.count != b.second.count ? a.second.count > b.second.count : a.first < b.first;
     });
-    std::fprintf(stderr, "steady-frame allocations: %llu from %zu sources\n", total, sorted.size());
+    std::fprintf(stderr, "%s: %llu from %zu sources\n", what, total, sorted.size());
     for (const auto& [name, src] : sorted) {
         std::fprintf(stderr, "%8llu  %s\n", src.count, name.c_str());
-        // The most frequent stack of the source, down to the frame's entry (the benchmark's own frames say nothing).
+        // The most frequent stack of the source, down to the frame's entry (the benchmark's own frames say
+        // nothing).
         for (size_t i = 1; i < src.sample.size() && i < 16; ++i) {
             std::fprintf(stderr, "            %s\n", src.sample[i].c_str());
             if (src.sample[i].rfind("engine::Engine::Tick(", 0) == 0) break;
@@ -214,13 +251,16 @@ void PrintTrace() {
 // Turrets alive now; a frame that adds one and loses two merged, one that only adds one bought.
 std::unordered_set<const Turret*> LiveTurrets(engine::Engine& game) {
     std::unordered_set<const Turret*> out;
-    for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>()) out.insert(t);
+    for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>())
+        out.insert(t);
     return out;
 }
 
-FrameKind Classify(const std::unordered_set<const Turret*>& before, const std::unordered_set<const Turret*>& after) {
+FrameKind Classify(const std::unordered_set<const Turret*>& before,
+                   const std::unordered_set<const Turret*>& after) {
     size_t added = 0;
-    for (const Turret* t : after) added += before.count(t) == 0 ? 1 : 0;
+    for (const Turret* t : after)
+        added += before.count(t) == 0 ? 1 : 0;
     if (added == 0) return FrameKind::Steady;
     return after.size() < before.size() + added ? FrameKind::Merge : FrameKind::Buy;
 }
@@ -279,14 +319,15 @@ public:
                                 game->Scenes().GetActiveScene() != activeBefore;
             if (!wasInPlay && !inPlay) {
                 afterLoad = loaded;
-                KeepFrameStacks(false);
+                KeepFrameStacks(nullptr);
                 continue;
             }
             FrameKind kind = Classify(turretsBefore, LiveTurrets(*game));
             if (loaded || afterLoad) kind = FrameKind::Load;
             afterLoad = loaded;
-            KeepFrameStacks(kind == FrameKind::Steady);
-            frames.push_back({std::chrono::duration<double, std::micro>(end - start).count(), allocations, kind});
+            KeepFrameStacks(kind == FrameKind::Steady ? steadyStacks : nullptr);
+            frames.push_back(
+                {std::chrono::duration<double, std::micro>(end - start).count(), allocations, kind});
         }
         return frames;
     }
@@ -313,14 +354,16 @@ void Report(benchmark::State& state, const std::vector<Frame>& frames) {
         if (f.kind == FrameKind::Steady) steadyAllocs.push_back(static_cast<double>(f.allocations));
     }
     double allocSum = 0;
-    for (double a : allAllocs) allocSum += a;
+    for (double a : allAllocs)
+        allocSum += a;
     state.counters["frames"] = static_cast<double>(play.size());
     state.counters["median_us"] = Percentile(play, 0.5);
     state.counters["p99_us"] = Percentile(play, 0.99);
     state.counters["max_us"] = Percentile(play, 1.0);
     state.counters["allocs_per_frame"] = play.empty() ? 0 : allocSum / static_cast<double>(play.size());
     // The goal is none at all: steady_allocs_max 0 and steady_frames_allocating 0.
-    const auto allocating = std::count_if(steadyAllocs.begin(), steadyAllocs.end(), [](double a) { return a > 0; });
+    const auto allocating =
+        std::count_if(steadyAllocs.begin(), steadyAllocs.end(), [](double a) { return a > 0; });
     state.counters["steady_frames"] = static_cast<double>(steadyAllocs.size());
     state.counters["steady_frames_allocating"] = static_cast<double>(allocating);
     state.counters["steady_allocs_median"] = Percentile(steadyAllocs, 0.5);
@@ -348,7 +391,6 @@ void BM_Level6Frames(benchmark::State& state) {
             state.ResumeTiming();
             frames = run.PlayLevel6();
             state.PauseTiming();
-            PrintTrace();
         }
         state.ResumeTiming();
     }
@@ -360,8 +402,8 @@ BENCHMARK(BM_Level6Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One turret copied the way a merge makes it: `Instantiate` of the tier three prefab from the game's assets
 // (eleven objects, nine components, references to its own muzzles and flash), hooks included, with at most
-// a full grid (25) of copies alive and a player manager present, as on a playing field. Reports the
-// allocations of one copy beside its time.
+// a full grid (25) of copies alive and a player manager present, as on a playing field; with 500 alive, a
+// copy should cost the same. Reports the allocations of one copy beside its time.
 void BM_TurretCopy(benchmark::State& state) {
     engine::EngineConfig config;
     config.assetsDir = std::string(TG_SOURCE_DIR) + "/assets";
@@ -370,30 +412,39 @@ void BM_TurretCopy(benchmark::State& state) {
     // A merge happens on a playing field, where the turret's dash finds its player manager.
     engine::SceneObject::Create("Player")->AddComponent<PlayerManager>();
     engine::LoadError err;
-    engine::SceneObject* prefab = game.Scenes().Assets().LoadPrefab("prefabs/turrets/turret_tier_3.json", err);
+    engine::SceneObject* prefab =
+        game.Scenes().Assets().LoadPrefab("prefabs/turrets/turret_tier_3.json", err);
     const Turret* model = prefab != nullptr ? prefab->GetComponent<Turret>() : nullptr;
     if (model == nullptr) {
         state.SkipWithError(("no turret prefab: " + err.ToString()).c_str());
         return;
     }
     unsigned long long copied = 0, copyAllocations = 0;
+    // The benchmark library calls this several times; the trace keeps the last, measured, run.
+    StackCounts* copies = nullptr;
+    if (traceAllocs) {
+        copies = &(*copyStacks)[static_cast<long>(state.range(0))];
+        copies->clear();
+    }
     for (auto _ : state) {
         allocations = 0;
         countHere = true;
         benchmark::DoNotOptimize(engine::Instantiate(model));
         countHere = false;
-        KeepFrameStacks(false);
+        KeepFrameStacks(copies);
         copyAllocations += allocations;
-        if (++copied % 25 == 0) {
+        if (++copied % static_cast<unsigned long long>(state.range(0)) == 0) {
             state.PauseTiming();
-            for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>()) game.GetWorld().Destroy(&t->GetSceneObject());
+            for (Turret* t : game.GetWorld().FindObjectsOfType<Turret>())
+                game.GetWorld().Destroy(&t->GetSceneObject());
             game.Tick(kFrameSeconds);
             state.ResumeTiming();
         }
     }
-    state.counters["allocs_per_copy"] = copied == 0 ? 0 : static_cast<double>(copyAllocations) / static_cast<double>(copied);
+    state.counters["allocs_per_copy"] =
+        copied == 0 ? 0 : static_cast<double>(copyAllocations) / static_cast<double>(copied);
 }
-BENCHMARK(BM_TurretCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurretCopy)->Arg(25)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -403,5 +454,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (traceAllocs) {
+        PrintTrace("steady-frame allocations (level 6)", steadyStacks);
+        for (const auto& [alive, counts] : *copyStacks) {
+            const std::string what =
+                "turret copy allocations (last run, up to " + std::to_string(alive) + " alive)";
+            PrintTrace(what.c_str(), &counts);
+        }
+    }
     return 0;
 }
