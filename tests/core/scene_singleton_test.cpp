@@ -114,4 +114,34 @@ TEST_F(EngineTest, ImprovedBehaviourCachesFoundCompanionsAndAsksAgainAfterAMissO
     EXPECT_EQ(owner->EngineLookups(), 6);
 }
 
+template <int N>
+class Kind : public engine::Behaviour {};
+
+// The cache holds four types inside the component; a fifth takes the oldest one's place, and every answer
+// stays right whichever entries are kept.
+TEST_F(EngineTest, ImprovedBehaviourKeepsFourTypesAndAnswersRightForMore) {
+    auto* o = SceneObject::Create("busy");
+    auto* owner = o->AddComponent<FieldOwner>();
+    auto* k1 = o->AddComponent<Kind<1>>();
+    auto* k2 = o->AddComponent<Kind<2>>();
+    auto* k3 = o->AddComponent<Kind<3>>();
+    auto* k4 = o->AddComponent<Kind<4>>();
+    auto* k5 = o->AddComponent<Kind<5>>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(owner->GetComponent<Kind<1>>(), k1);
+        EXPECT_EQ(owner->GetComponent<Kind<2>>(), k2);
+        EXPECT_EQ(owner->GetComponent<Kind<3>>(), k3);
+        EXPECT_EQ(owner->GetComponent<Kind<4>>(), k4);
+    }
+    EXPECT_EQ(owner->EngineLookups(), 4) << "four types fit";
+    EXPECT_EQ(owner->GetComponent<Kind<5>>(), k5);
+    EXPECT_EQ(owner->GetComponent<Kind<1>>(), k1) << "the oldest made room for the fifth";
+    EXPECT_EQ(owner->EngineLookups(), 6);
+    engine::Destroy(k3);
+    EXPECT_EQ(owner->GetComponent<Kind<3>>(), nullptr);
+    EXPECT_EQ(owner->GetComponent<Kind<4>>(), k4);
+    EXPECT_EQ(owner->GetComponent<Kind<5>>(), k5);
+    EXPECT_EQ(owner->GetComponent<Kind<1>>(), k1);
+}
+
 }  // namespace

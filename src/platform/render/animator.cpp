@@ -41,6 +41,8 @@ void Animator::Enter(const std::string& state) {
 }
 
 void Animator::Awake() {
+    // Room for every trigger the transitions name, so that setting one in play (a death) allocates nothing.
+    setTriggers.reserve(transitions.size());
     if (!defaultState.empty())
         Enter(defaultState);
     else if (!states.empty())

@@ -3,14 +3,32 @@
 #include "platform/object/data_asset.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
 TG_REGISTER_ASSET(Material);
 
+namespace {
+constexpr std::string_view kInstanceSuffix = " (Instance)";
+}
+
 Material::Material(const Material& source, bool asInstance)
     : color(source.color), mainTexture(source.mainTexture), floats(source.floats), colors(source.colors) {
-    SetName(asInstance ? source.GetName() + " (Instance)" : source.GetName());
+    if (!asInstance) {
+        SetName(source.GetName());
+        return;
+    }
+    const std::string& base = source.GetName();
+    if (!source.nameForInstances || source.nameForInstances->compare(0, base.size(), base) != 0 ||
+        source.nameForInstances->size() != base.size() + kInstanceSuffix.size())
+        source.nameForInstances = std::make_shared<const std::string>(base + std::string(kInstanceSuffix));
+    instanceName = source.nameForInstances;
+}
+
+const std::string& Material::GetName() const {
+    const std::string& own = DataAsset::GetName();
+    return own.empty() && instanceName ? *instanceName : own;
 }
 
 float Material::GetFloat(const std::string& property) const {

@@ -2,6 +2,7 @@
 // "_EmissionColor"). Shared materials are data assets; a renderer owns the instance it hands out.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     explicit Material(std::string name) { SetName(std::move(name)); }
     // A copy with the same values, named "<name> (Instance)".
     Material(const Material& source, bool asInstance);
+
+    const std::string& GetName() const override;
 
     Color color = Color::White();
     Ref<Texture> mainTexture;  // none draws untextured
@@ -54,6 +57,10 @@ private:
     std::vector<FloatProperty> floats;
     std::vector<ColorProperty> colors;
     unsigned version = 1;
+    // An instance's name, made once per shared material and shared by all its instances (an enemy's skin
+    // is copied as it dies; its name is rarely read).
+    std::shared_ptr<const std::string> instanceName;
+    mutable std::shared_ptr<const std::string> nameForInstances;
 };
 
 }  // namespace engine

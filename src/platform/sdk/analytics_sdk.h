@@ -2,6 +2,7 @@
 // analytics.jsonl in the save directory and kept in memory (tests read them). One per engine.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct AnalyticsEvent {
 class AnalyticsSdk {
 public:
     explicit AnalyticsSdk(Engine& engine);
+    ~AnalyticsSdk();
     static AnalyticsSdk& Get();
 
     void Initialize();
@@ -37,10 +39,12 @@ public:
     const std::string& FilePath() const { return filePath; }
 
 private:
+    class LineWriter;
     void Record(AnalyticsEvent e);
 
     Engine& engine;
     std::string filePath;
+    std::unique_ptr<LineWriter> lines;  // made at the first event written
     std::vector<AnalyticsEvent> events;
     bool initialized = false;
 };

@@ -53,6 +53,8 @@ void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogState& s = State();
     if (s.ring.size() < kRingSize) {
+        // All the room at once: growing it step by step would move every line, in the middle of play.
+        if (s.ring.capacity() < kRingSize) s.ring.reserve(kRingSize);
         s.ring.push_back({level, std::string(text), context != nullptr ? context->GetName() : std::string()});
     } else {
         LogEntry& e = s.ring[s.oldest];

@@ -174,10 +174,17 @@ void Storage::SaveNow() {
     if (filePath.empty() || memoryOnly) return;
     // Text the store cannot write as UTF-8 is written with replacement characters rather than throwing in
     // the frame loop.
-    if (!snapshotOut) snapshotOut = std::make_shared<nlohmann::detail::output_string_adapter<char>>(snapshot);
+    if (!snapshotWriter) {
+        snapshotOut = std::make_shared<nlohmann::detail::output_string_adapter<char>>(snapshot);
+        snapshotWriter = std::make_unique<nlohmann::detail::serializer<nlohmann::json>>(
+            snapshotOut, ' ', nlohmann::json::error_handler_t::replace);
+    }
     snapshot.clear();
-    nlohmann::detail::serializer<nlohmann::json> out(snapshotOut, ' ', nlohmann::json::error_handler_t::replace);
-    out.dump(mirror, false, false, 0);
+    // The buffer that comes back from the writer may be any of the circulating ones: room for a file half as
+    // big again keeps a slowly growing file from reallocating each of them on its way.
+    if (snapshot.capacity() < lastSnapshotSize + lastSnapshotSize / 2) snapshot.reserve(lastSnapshotSize * 2);
+    snapshotWriter->dump(mirror, false, false, 0);
+    lastSnapshotSize = snapshot.size();
     if (!writer) writer = std::make_unique<StoreWriter>(filePath);
     writer->Submit(snapshot);
 }

@@ -77,9 +77,12 @@ private:
     // a dump (a changed number allocates nothing).
     nlohmann::json mirror = nlohmann::json::object();
     std::string snapshot;  // buffer handed back and forth with the writer
-    // Writes into `snapshot` in place: made once, so that a dump reuses the buffer's room and allocates
-    // nothing once the buffers have grown to the file's size.
+    // Writes into `snapshot` in place: made once (the serializer builds a 512-character indent on
+    // construction), so that a dump reuses the buffer's room and allocates nothing once the buffers have
+    // grown to the file's size.
     nlohmann::detail::output_adapter_t<char> snapshotOut;
+    std::unique_ptr<nlohmann::detail::serializer<nlohmann::json>> snapshotWriter;
+    size_t lastSnapshotSize = 0;
     std::unique_ptr<StoreWriter> writer;
     bool dirty = false;
     bool lastWriteOk = true;

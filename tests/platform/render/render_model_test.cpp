@@ -52,6 +52,26 @@ TEST_F(RenderModelTest, RendererHandsOutItsOwnCopyAndLeavesTheSharedMaterialAlon
     EXPECT_EQ(r->SharedMaterial(), &other);
 }
 
+// Instances of one material share their name text; a rename of the material names the instances made after
+// it, never those made before, and an instance renamed on its own keeps its own name.
+TEST_F(RenderModelTest, InstanceNamesFollowTheMaterialAsItWasWhenTheyWereMade) {
+    Material shared("Enemy Skin Material");
+    auto* a = SceneObject::Create("a")->AddComponent<MeshRenderer>();
+    auto* b = SceneObject::Create("b")->AddComponent<MeshRenderer>();
+    auto* c = SceneObject::Create("c")->AddComponent<MeshRenderer>();
+    for (auto* r : {a, b, c}) r->SetSharedMaterial(&shared);
+    EXPECT_EQ(a->GetMaterial()->GetName(), "Enemy Skin Material (Instance)");
+    EXPECT_EQ(b->GetMaterial()->GetName(), "Enemy Skin Material (Instance)");
+    EXPECT_EQ(&a->GetMaterial()->GetName(), &b->GetMaterial()->GetName()) << "one text for both";
+    shared.SetName("Boss Skin");
+    EXPECT_EQ(c->GetMaterial()->GetName(), "Boss Skin (Instance)");
+    EXPECT_EQ(a->GetMaterial()->GetName(), "Enemy Skin Material (Instance)");
+    b->GetMaterial()->SetName("Blinking");
+    EXPECT_EQ(b->GetMaterial()->GetName(), "Blinking");
+    EXPECT_EQ(Material(*c->GetMaterial(), true).GetName(), "Boss Skin (Instance) (Instance)");
+    EXPECT_EQ(Material(shared, false).GetName(), "Boss Skin");
+}
+
 TEST_F(RenderModelTest, MaterialPropertiesReadBackAndUnsetOnesReadZero) {
     Material m;
     EXPECT_FLOAT_EQ(m.GetFloat("_Missing"), 0);
