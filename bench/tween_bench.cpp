@@ -71,7 +71,7 @@ void BM_FloatTweens_ours(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         float* slot = &values[i];
         // Endless restarts keep every tween running however long the benchmark runs.
-        Tween::To([slot] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
+        Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
             .SetEase(Ease::OutQuad)
             .SetLoops(-1);
     }
@@ -117,7 +117,7 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             float* slot = &values[i];
-            handles[i] = Tween::To([slot] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
+            handles[i] = Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
                              .SetEase(Ease::OutQuad);
         }
         tweens.Update(kFrame, kFrame);
