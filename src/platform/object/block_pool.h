@@ -1,6 +1,6 @@
 // Recycled small blocks for what the engine makes and drops by the thousand (objects, components, their
-// liveness records): a block given back is handed out again for the next one of its size instead of
-// going to the heap. Lists are kept per thread, so engines on several threads never share one.
+// liveness records, routine frames): a block given back is handed out again for the next one of its size
+// instead of going to the heap. Lists are kept per thread, so engines on several threads never share one.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@ namespace engine {
 class BlockPool {
 public:
     // Blocks of up to this many bytes are recycled; larger ones go to the heap and back.
-    static constexpr std::size_t kLargest = 512;
+    static constexpr std::size_t kLargest = 1024;
 
     // Room for `size` bytes, aligned as operator new aligns.
     static void* Take(std::size_t size);
