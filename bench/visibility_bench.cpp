@@ -61,13 +61,12 @@ void BM_VisibilityStill(benchmark::State& state) {
 }
 BENCHMARK(BM_VisibilityStill)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_VisibilityAllMoving(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Field field(n);
+// Moves `movers` back and forth between passes (untimed) and times the pass over all `n` renderers.
+void TimeMoving(benchmark::State& state, Field& field, const std::vector<SceneObject*>& movers, int n) {
     float step = 0.05f;
     for (auto _ : state) {
         state.PauseTiming();
-        for (SceneObject* o : field.objects)
+        for (SceneObject* o : movers)
             o->GetTransform().Translate({0, 0, step}, Space::World);
         step = -step;
         state.ResumeTiming();
@@ -75,6 +74,12 @@ void BM_VisibilityAllMoving(benchmark::State& state) {
     }
     state.counters["ns_per_renderer"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_VisibilityAllMoving(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field field(n);
+    TimeMoving(state, field, field.objects, n);
 }
 BENCHMARK(BM_VisibilityAllMoving)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -89,17 +94,7 @@ void BM_VisibilityMostlyPooled(benchmark::State& state) {
             field.objects[i]->SetActive(false);
     }
     field.engine->Render().UpdateVisibility();
-    float step = 0.05f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (SceneObject* o : moving)
-            o->GetTransform().Translate({0, 0, step}, Space::World);
-        step = -step;
-        state.ResumeTiming();
-        field.engine->Render().UpdateVisibility();
-    }
-    state.counters["ns_per_renderer"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeMoving(state, field, moving, n);
 }
 BENCHMARK(BM_VisibilityMostlyPooled)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
