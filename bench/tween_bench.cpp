@@ -64,16 +64,18 @@ void Report(benchmark::State& state, long long allocs, int count) {
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
+// The float tween every "ours" case starts: 0 to 100 over a second, written into `slot`.
+Tween FloatTweenInto(float* slot) {
+    return Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f);
+}
+
 void BM_FloatTweens_ours(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto engine = MakeEngine();
     std::vector<float> values(count);
     for (int i = 0; i < count; ++i) {
-        float* slot = &values[i];
         // Endless restarts keep every tween running however long the benchmark runs.
-        Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
-            .SetEase(Ease::OutQuad)
-            .SetLoops(-1);
+        FloatTweenInto(&values[i]).SetEase(Ease::OutQuad).SetLoops(-1);
     }
     TweenManager& tweens = engine->Tweens();
     tweens.Update(kFrame, kFrame);  // start them all
@@ -115,11 +117,8 @@ void BM_CreateKillTweens_ours(benchmark::State& state) {
     TweenManager& tweens = engine->Tweens();
     const long long before = allocations.load();
     for (auto _ : state) {
-        for (int i = 0; i < count; ++i) {
-            float* slot = &values[i];
-            handles[i] = Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
-                             .SetEase(Ease::OutQuad);
-        }
+        for (int i = 0; i < count; ++i)
+            handles[i] = FloatTweenInto(&values[i]).SetEase(Ease::OutQuad);
         tweens.Update(kFrame, kFrame);
         for (const Tween& t : handles)
             t.Kill();
@@ -134,10 +133,7 @@ void BM_KillByTarget_ours(benchmark::State& state) {
     auto engine = MakeEngine();
     std::vector<float> values(count);
     for (int i = 0; i < count; ++i) {
-        float* slot = &values[i];
-        Tween::To([] { return 0.0f; }, [slot](float v) { *slot = v; }, 100.0f, 1.0f)
-            .SetLoops(-1)
-            .SetKey(slot);
+        FloatTweenInto(&values[i]).SetLoops(-1).SetKey(&values[i]);
     }
     SceneObject* turret = SceneObject::Create("turret");
     TweenManager& tweens = engine->Tweens();
