@@ -33,13 +33,25 @@ void Collider::MarkShapeDirty() {
 }
 
 RigidBody* Collider::AttachedRigidbody() const {
-    for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
+    // The answer moves only with a component added or removed (the first counter), or a body enabled,
+    // disabled or destroyed, or an object re-parented on the way up (the second): every ray hit asks again.
+    const uint64_t components = SceneObject::LayerOrComponentChanges();
+    const uint64_t activity = SceneObject::ActivityChanges();
+    if (bodyComponents == components && bodyActivity == activity) return attachedBody;
+    RigidBody* found = nullptr;
+    for (const Transform* t = &GetTransform(); t != nullptr && found == nullptr; t = t->Parent()) {
         for (const auto& c : t->GetSceneObject().Components()) {
-            auto* body = dynamic_cast<RigidBody*>(c.get());
-            if (body != nullptr && body->IsEnabled() && !body->IsDestroyed()) return body;
+            auto* body = SceneObject::As<RigidBody>(c.get());
+            if (body != nullptr && body->IsEnabled() && !body->IsDestroyed()) {
+                found = body;
+                break;
+            }
         }
     }
-    return nullptr;
+    attachedBody = found;
+    bodyComponents = components;
+    bodyActivity = activity;
+    return found;
 }
 
 WorldShape Collider::ComputeWorldShape() const {

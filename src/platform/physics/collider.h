@@ -23,7 +23,8 @@ public:
     // Centre in the object's local space.
     const Vector3& Center() const { return center; }
     void SetCenter(const Vector3& value);
-    // The nearest enabled rigid body on this object or its parents; nullptr when there is none.
+    // The nearest enabled rigid body on this object or its parents; nullptr when there is none. Kept between
+    // calls while no component, activity or parent changed anywhere (the global counters stand).
     RigidBody* AttachedRigidbody() const;
     // The collider's shape in world space, as of now.
     WorldShape ComputeWorldShape() const;
@@ -61,6 +62,10 @@ private:
     uint64_t activeStamp = ~uint64_t{0};
     // The usual case, one receiver, kept here: an event then reads no list.
     Behaviour* soleReceiver = nullptr;
+    // AttachedRigidbody's last answer and the global change counters it was found at.
+    mutable RigidBody* attachedBody = nullptr;
+    mutable uint64_t bodyComponents = ~uint64_t{0};
+    mutable uint64_t bodyActivity = ~uint64_t{0};
 };
 
 class BoxCollider : public Collider {

@@ -227,4 +227,23 @@ void PhysicsGrid::Remove(uint32_t item, const GridRange& r) {
             }
 }
 
+void PhysicsGrid::Move(uint32_t item, const GridRange& from, const GridRange& to) {
+    if (IsOversized(from) || IsOversized(to)) {
+        Remove(item, from);
+        Insert(item, to);
+        return;
+    }
+    // A collider crossing a cell edge keeps most of its cells: only the ones it left or entered change.
+    const auto within = [](const GridRange& r, const glm::ivec3& c) {
+        return glm::all(glm::greaterThanEqual(c, r.lo)) && glm::all(glm::lessThanEqual(c, r.hi));
+    };
+    ForEachCellIn(from, [&](const glm::ivec3& c) {
+        if (within(to, c)) return;
+        if (const Slot* s = Find(c)) Erase(const_cast<Slot&>(*s), item);
+    });
+    ForEachCellIn(to, [&](const glm::ivec3& c) {
+        if (!within(from, c)) Add(FindOrAdd(c), item);
+    });
+}
+
 }  // namespace engine

@@ -42,6 +42,8 @@ public:
     // An item is listed in the cells of `range`, or on the oversized list when the range is too large.
     void Insert(uint32_t item, const GridRange& range);
     void Remove(uint32_t item, const GridRange& range);
+    // Remove from `from`, then Insert into `to`, touching only the cells the two ranges do not share.
+    void Move(uint32_t item, const GridRange& from, const GridRange& to);
     const std::vector<uint32_t>& Oversized() const { return oversized; }
     static bool IsOversized(const GridRange& r) { return r.CellCount() > kMaxCellsPerItem; }
 
@@ -153,10 +155,12 @@ private:
     static constexpr int64_t kDenseMaxCells = int64_t{1} << 22;
 
     static int ToCell(float v, float inv) {
-        const float c = v * inv;
-        if (!(c > -kCoordLimit)) return -kCoordLimit;  // also catches NaN
-        if (c > kCoordLimit) return kCoordLimit;
-        // Floor by hand: the library call costs more than the rest of the lookup.
+        // Clamped as a min and a max (a NaN goes to the low end), then floored by hand: the library call
+        // costs more than the rest of the lookup, and every moved collider asks six times a step.
+        constexpr auto limit = static_cast<float>(kCoordLimit);
+        float c = v * inv;
+        c = c > -limit ? c : -limit;
+        c = c < limit ? c : limit;
         const int i = static_cast<int>(c);
         return c < static_cast<float>(i) ? i - 1 : i;
     }

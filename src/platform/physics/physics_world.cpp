@@ -27,7 +27,7 @@ PhysicsWorld::~PhysicsWorld() {
             p.collider->world = nullptr;
             p.collider->proxy = -1;
         }
-        if (state[i].alive) {  // a live record always has its collider, object and transform
+        if (state[i].Alive()) {  // a live record always has its collider, object and transform
             p.transform->physics = nullptr;
             p.transform->physicsProxies = UINT32_MAX;
         }
@@ -79,10 +79,10 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
-    state[index].hasReceivers = RefreshReceivers(c);
+    state[index].Set(State::kReceivers, RefreshReceivers(c));
     p.componentsVersion = p.object->ComponentsVersion();
     h.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
-    state[index].alive = true;
+    state[index].Set(State::kAlive, true);
     c.world = this;
     c.proxy = static_cast<int>(index);
     ++liveProxies;
@@ -109,7 +109,7 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Detach(Collider& c, uint32_t index) {
     grid.Remove(index, proxies[index].range);
-    state[index].alive = false;
+    state[index].Set(State::kAlive, false);
     proxies[index].leaving = true;
     leavingList.push_back(index);
     c.proxy = -1;
@@ -162,32 +162,18 @@ void PhysicsWorld::MarkDirty(Collider& c) {
 
 void PhysicsWorld::AddBody(RigidBody& b) {
     if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
-    ++bodyEpoch;
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
-    ++bodyEpoch;
-}
-
-RigidBody* PhysicsWorld::BodyOf(uint32_t index) {
-    // Bodies come and go through their enable hooks (epoch); re-parenting moves the transform (version).
-    Proxy& p = proxies[index];
-    const unsigned version = p.version;
-    if (p.bodyEpoch != bodyEpoch || p.bodyVersion != version) {
-        p.body = p.collider->AttachedRigidbody();
-        p.bodyEpoch = bodyEpoch;
-        p.bodyVersion = version;
-    }
-    return p.body;
 }
 
 // ---- keeping world shapes current ------------------------------------------------------------------------
 
 void PhysicsWorld::MarkMoved(uint32_t index) {
     State& st = state[index];
-    if (st.moved) return;
-    st.moved = true;
+    if (st.Moved()) return;
+    st.Set(State::kMoved, true);
     movedList.push_back(index);
 }
 
@@ -236,8 +222,7 @@ void PhysicsWorld::Place(uint32_t index) {
     Proxy& p = proxies[index];
     const GridRange range = grid.RangeOf(hot[index].box);
     if (!(range == p.range)) {
-        grid.Remove(index, p.range);
-        grid.Insert(index, range);
+        grid.Move(index, p.range, range);
         p.range = range;
     }
     MarkMoved(index);
@@ -264,7 +249,7 @@ void PhysicsWorld::Sync() {
         Proxy& p = proxies[i];
         if (!p.stale) continue;
         p.stale = false;
-        if (!state[i].alive || p.transform->WorldVersion() == p.version) continue;
+        if (!state[i].Alive() || p.transform->WorldVersion() == p.version) continue;
         if (p.transform->TurnVersion() == p.turnVersion) {
             Follow(i);
         } else {
@@ -277,7 +262,7 @@ void PhysicsWorld::Sync() {
     seenObjectChanges = objectChanges;
     const auto n = static_cast<uint32_t>(proxies.size());
     for (uint32_t i = 0; i < n; ++i) {
-        if (!state[i].alive) continue;
+        if (!state[i].Alive()) continue;
         Proxy& p = proxies[i];
         const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
         if (layer != hot[i].layer) {
@@ -285,7 +270,7 @@ void PhysicsWorld::Sync() {
             MarkMoved(i);
         }
         if (p.componentsVersion != p.object->ComponentsVersion()) {
-            state[i].hasReceivers = RefreshReceivers(*p.collider);
+            state[i].Set(State::kReceivers, RefreshReceivers(*p.collider));
             p.componentsVersion = p.object->ComponentsVersion();
         }
     }
@@ -315,7 +300,7 @@ void PhysicsWorld::Step(float dt) {
     Sync();
     UpdatePairs();
     for (uint32_t index : movedList)
-        state[index].moved = false;
+        state[index].Set(State::kMoved, false);
     movedList.clear();
     ReleaseLeaving();
     Dispatch();
@@ -355,10 +340,16 @@ void PhysicsWorld::UpdatePairs() {
     for (const Pair& pair : pairs) {
         const State a = state[pair.a];
         const State b = state[pair.b];
-        bool ends = !a.alive || !b.alive;
-        if (!ends && (a.moved || b.moved)) ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
+        // Most pairs of a quiet world: both alive, neither moved, nobody listening. They simply stay.
+        if (State::Stays(a, b)) {
+            pairs[kept++] = pair;
+            continue;
+        }
+        bool ends = !a.Alive() || !b.Alive();
+        if (!ends && (a.Moved() || b.Moved()))
+            ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
         // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
-        if (a.hasReceivers || b.hasReceivers) {
+        if (a.Receivers() || b.Receivers()) {
             Collider* ca = colliderOf[pair.a];
             Collider* cb = colliderOf[pair.b];
             if (ca != nullptr && cb != nullptr)
@@ -369,8 +360,8 @@ void PhysicsWorld::UpdatePairs() {
         if (ends) continue;
         pairs[kept++] = pair;
         // Moved colliders look for new partners next; they must know the ones they already have.
-        if (a.moved) LinkPartner(pair.a, pair.b);
-        if (b.moved) LinkPartner(pair.b, pair.a);
+        if (a.Moved()) LinkPartner(pair.a, pair.b);
+        if (b.Moved()) LinkPartner(pair.b, pair.a);
     }
     pairs.resize(kept);
 
@@ -384,7 +375,7 @@ void PhysicsWorld::UpdatePairs() {
               [](const Pair& x, const Pair& y) { return x.order < y.order; });
     enterEvents.clear();
     for (const Pair& pair : scratchPairs) {
-        if (state[pair.a].hasReceivers || state[pair.b].hasReceivers)
+        if (state[pair.a].Receivers() || state[pair.b].Receivers())
             enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b],
                                    Ready(pair.a, eventsComponents, eventsActivity),
                                    Ready(pair.b, eventsComponents, eventsActivity)});
@@ -422,7 +413,7 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
     lastSearch = {};
     const auto rangeAhead = [&](size_t k) -> const GridRange* {
         const uint32_t index = movedList[k];
-        return state[index].alive ? &proxies[index].range : nullptr;
+        return state[index].Alive() ? &proxies[index].range : nullptr;
     };
     Hot* const hots = hot.data();
     const State* const states = state.data();
@@ -437,7 +428,7 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
                 grid.PrefetchItems(*r, [&](uint32_t j) { __builtin_prefetch(&hots[j]); });
         }
         const uint32_t index = movedList[k];
-        if (!states[index].alive) continue;
+        if (!states[index].Alive()) continue;
         const uint32_t stamp = ++queryStamp;
         Hot& self = hots[index];
         self.queryStamp = stamp;
@@ -453,8 +444,9 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
             other.queryStamp = stamp;
             ++candidates;
             const State st = states[j];
-            if (!st.alive || (st.moved && j < index)) return;
-            if (!(trigger || other.trigger) || (meets >> other.layer & 1u) == 0 || !box.Overlaps(other.box)) return;
+            if (!st.Alive() || (st.Moved() && j < index)) return;
+            if (!(trigger || other.trigger) || (meets >> other.layer & 1u) == 0 || !box.Overlaps(other.box))
+                return;
             TestCandidate(index, j, found);
         };
         const GridRange range = proxies[index].range;
@@ -538,9 +530,9 @@ bool PhysicsWorld::RefreshReceivers(Collider& self) {
     // Rebuilt whenever the object's components change, so no entry outlives its component.
     self.receivers.clear();
     for (const auto& c : o.Components()) {
-        if (dynamic_cast<Collider*>(c.get()) != nullptr || dynamic_cast<RigidBody*>(c.get()) != nullptr)
+        if (SceneObject::As<Collider>(c.get()) != nullptr || SceneObject::As<RigidBody>(c.get()) != nullptr)
             continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) self.receivers.push_back(b);
+        if (auto* b = SceneObject::As<Behaviour>(c.get())) self.receivers.push_back(b);
     }
     self.receiversVersion = o.ComponentsVersion();
     self.soleReceiver = self.receivers.size() == 1 ? self.receivers.front() : nullptr;

@@ -96,9 +96,18 @@ private:
     // What the sweep over known pairs reads of both colliders of each: a byte each, so that the pairs of ten
     // thousand colliders are swept without leaving the first-level cache.
     struct State {
-        bool alive : 1 = false;         // registered and in the grid
-        bool moved : 1 = false;         // since the last step
-        bool hasReceivers : 1 = false;  // some behaviour on the object may take trigger events
+        static constexpr uint8_t kAlive = 1;      // registered and in the grid
+        static constexpr uint8_t kMoved = 2;      // since the last step
+        static constexpr uint8_t kReceivers = 4;  // some behaviour on the object may take trigger events
+        uint8_t bits = 0;
+        bool Alive() const { return (bits & kAlive) != 0; }
+        bool Moved() const { return (bits & kMoved) != 0; }
+        bool Receivers() const { return (bits & kReceivers) != 0; }
+        void Set(uint8_t flag, bool on) { bits = static_cast<uint8_t>(on ? bits | flag : bits & ~flag); }
+        // A known pair of these two simply stays, raising nothing: both alive, neither moved nor heard.
+        static bool Stays(State a, State b) {
+            return ((a.bits & b.bits & kAlive) | ((a.bits | b.bits) & (kMoved | kReceivers))) == kAlive;
+        }
     };
     // Everything a ray hit reports sits in the first cache line.
     struct alignas(64) Proxy {
@@ -112,9 +121,6 @@ private:
         uint32_t nextOnTransform = UINT32_MAX;  // next proxy of a collider on the same object
         bool leaving = false;                   // removed, its pairs end at the next step
         bool stale = false;                     // on staleList: its transform changed since the last Sync
-        RigidBody* body = nullptr;              // as of bodyEpoch and bodyVersion (the transform's)
-        uint32_t bodyEpoch = 0;
-        unsigned bodyVersion = 0;
         WorldShape shape;
         GridRange range;
         // What Follow needs of the shape: the collider's local centre, the bounds' half size, the
@@ -151,7 +157,6 @@ private:
     void Sync();
     // Takes a proxy out of the grid and the pair search; its pairs end at the next step.
     void Detach(Collider& c, uint32_t index);
-    RigidBody* BodyOf(uint32_t index);
     // The world shape made from the collider and its transform's matrix, as a registration or a shape
     // change needs it.
     void MakeShape(uint32_t index);
@@ -232,7 +237,6 @@ private:
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;
-    uint32_t bodyEpoch = 1;
     uint32_t queryStamp = 0;
     uint64_t seenObjectChanges = ~0ull;
     double accumulator = 0;

@@ -140,7 +140,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (q.bestIndex == UINT32_MAX) return false;
     const Proxy& p = proxies[q.bestIndex];
     hit.collider = p.collider;
-    hit.rigidBody = BodyOf(q.bestIndex);
+    hit.rigidBody = p.collider->AttachedRigidbody();
     hit.sceneObject = hit.rigidBody != nullptr ? &hit.rigidBody->GetSceneObject() : p.object;
     hit.transform = hit.rigidBody != nullptr ? &hit.rigidBody->GetTransform() : p.transform;
     hit.distance = q.best.distance;

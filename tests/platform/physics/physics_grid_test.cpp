@@ -125,4 +125,52 @@ TEST(PhysicsGridTest, RayVisitsTheCellsItCrossesInOrder) {
     }
 }
 
+// Moving an item between two ranges touches only the cells they do not share; afterwards every cell lists
+// what a Remove from the old range and an Insert into the new one leave, whichever storage holds them.
+TEST(PhysicsGridTest, MoveBetweenRangesListsWhatRemoveAndInsertWould) {
+    struct Case {
+        const char* name;
+        GridRange from, to;
+    };
+    const Case cases[] = {
+        {"one cell along x", {{0, 0, 0}, {1, 0, 1}}, {{1, 0, 0}, {2, 0, 1}}},
+        {"back along z", {{0, 0, 0}, {1, 0, 1}}, {{0, 0, -1}, {1, 0, 0}}},
+        {"diagonally", {{0, 0, 0}, {1, 1, 1}}, {{1, 1, 1}, {2, 2, 2}}},
+        {"grows", {{0, 0, 0}, {0, 0, 0}}, {{-1, 0, -1}, {1, 0, 1}}},
+        {"shrinks", {{-1, 0, -1}, {1, 0, 1}}, {{0, 0, 0}, {0, 0, 0}}},
+        {"far away", {{0, 0, 0}, {1, 0, 1}}, {{30, 0, 30}, {31, 0, 31}}},
+        {"into the hash", {{0, 0, 0}, {1, 0, 1}}, {{90000, 0, 90000}, {90001, 0, 90001}}},
+        {"to oversized", {{0, 0, 0}, {1, 0, 1}}, {{-5, 0, -5}, {5, 0, 5}}},
+        {"from oversized", {{-5, 0, -5}, {5, 0, 5}}, {{0, 0, 0}, {1, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        PhysicsGrid moved(2.0f), fresh(2.0f);
+        // Neighbours in and around both ranges, so that erasing from shared lists is tested too.
+        for (PhysicsGrid* g : {&moved, &fresh}) {
+            for (uint32_t n = 0; n < 6; ++n)
+                g->Insert(100 + n, {{static_cast<int>(n) - 2, 0, 0}, {static_cast<int>(n) - 1, 1, 1}});
+            g->Insert(7, c.from);
+        }
+        moved.Move(7, c.from, c.to);
+        fresh.Remove(7, c.from);
+        fresh.Insert(7, c.to);
+        const auto listed = [](const PhysicsGrid& g, const glm::ivec3& cell) {
+            std::vector<uint32_t> got;
+            g.VisitCell(cell, [&](uint32_t item) { got.push_back(item); });
+            std::sort(got.begin(), got.end());
+            return got;
+        };
+        for (const GridRange& r : {c.from, c.to, GridRange{{-3, 0, -1}, {4, 1, 2}}}) {
+            if (PhysicsGrid::IsOversized(r)) continue;
+            for (int z = r.lo.z; z <= r.hi.z; ++z)
+                for (int y = r.lo.y; y <= r.hi.y; ++y)
+                    for (int x = r.lo.x; x <= r.hi.x; ++x)
+                        ASSERT_EQ(listed(moved, {x, y, z}), listed(fresh, {x, y, z}))
+                            << c.name << " at " << x << "," << y << "," << z;
+        }
+        std::vector<uint32_t> a = moved.Oversized(), b = fresh.Oversized();
+        EXPECT_EQ(a, b) << c.name;
+    }
+}
+
 }  // namespace

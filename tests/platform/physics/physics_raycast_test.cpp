@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/object/math.h"
 #include "platform/object/world.h"
@@ -206,6 +208,44 @@ TEST_F(RaycastTest, ClosestOfManyAlongALongRayAndHugeCollidersToo) {
     EXPECT_EQ(hit.collider, ground);
     EXPECT_FLOAT_EQ(hit.distance, 20.5f);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));  // no direction, no hit
+}
+
+// The collider keeps its body between asks; every change that could give it another one is seen at once.
+TEST_F(RaycastTest, AttachedBodyFollowsBodiesAndParentsAsTheyChange) {
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* middle = SceneObject::Create("Middle", &root->GetTransform());
+    SceneObject* other = SceneObject::Create("Other");
+    BoxCollider* collider = Box("Barrel", {0, 0, 0});
+    collider->GetTransform().SetParent(&middle->GetTransform());
+    // What a walk up the parents finds, asked afresh.
+    const auto walk = [&]() -> RigidBody* {
+        for (Transform* t = &collider->GetTransform(); t != nullptr; t = t->Parent()) {
+            for (RigidBody* b : t->GetSceneObject().GetComponents<RigidBody>())
+                if (b->IsEnabled() && !b->IsDestroyed()) return b;
+        }
+        return nullptr;
+    };
+    RigidBody* rootBody = nullptr;
+    RigidBody* ownBody = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a body on the root", [&] { rootBody = root->AddComponent<RigidBody>(); }},
+        {"a nearer body", [&] { ownBody = collider->GetSceneObject().AddComponent<RigidBody>(); }},
+        {"the nearer body disabled", [&] { ownBody->SetEnabled(false); }},
+        {"and enabled again", [&] { ownBody->SetEnabled(true); }},
+        {"the nearer body destroyed", [&] { Destroy(ownBody); }},
+        {"moved under a parent without a body",
+         [&] { collider->GetTransform().SetParent(&other->GetTransform()); }},
+        {"back under the root", [&] { collider->GetTransform().SetParent(&middle->GetTransform()); }},
+        {"the middle moved out", [&] { middle->GetTransform().SetParent(nullptr); }},
+        {"the middle put back", [&] { middle->GetTransform().SetParent(&root->GetTransform()); }},
+        {"the root body disabled", [&] { rootBody->SetEnabled(false); }},
+    };
+    EXPECT_EQ(collider->AttachedRigidbody(), nullptr);
+    for (const auto& [what, change] : steps) {
+        change();
+        EXPECT_EQ(collider->AttachedRigidbody(), walk()) << what;
+        EXPECT_EQ(collider->AttachedRigidbody(), walk()) << what << ", asked twice";
+    }
 }
 
 }  // namespace
