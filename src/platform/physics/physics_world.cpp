@@ -134,8 +134,10 @@ void PhysicsWorld::Forget(Collider& c) {
         }
         c.leavingProxies = 0;
     }
-    for (Event& e : events) {
-        if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
+    for (std::vector<Event>* list : {&events, &enterEvents}) {
+        for (Event& e : *list) {
+            if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
+        }
     }
 }
 
@@ -334,6 +336,7 @@ void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
 void PhysicsWorld::UpdatePairs() {
     // Known pairs first: leaving colliders and moved ones that no longer overlap end; the rest stay.
     events.clear();
+    enterEvents.clear();
     eventsComponents = SceneObject::LayerOrComponentChanges();
     eventsActivity = SceneObject::ActivityChanges();
     size_t kept = 0;
@@ -373,14 +376,12 @@ void PhysicsWorld::UpdatePairs() {
     if (scratchPairs.empty()) return;
     std::sort(scratchPairs.begin(), scratchPairs.end(),
               [](const Pair& x, const Pair& y) { return x.order < y.order; });
-    enterEvents.clear();
     for (const Pair& pair : scratchPairs) {
         if (state[pair.a].Receivers() || state[pair.b].Receivers())
             enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b],
                                    Ready(pair.a, eventsComponents, eventsActivity),
                                    Ready(pair.b, eventsComponents, eventsActivity)});
     }
-    MergeByOrder(events, enterEvents);
     MergeByOrder(pairs, scratchPairs);
 }
 
@@ -485,6 +486,7 @@ void PhysicsWorld::EndFrame() {
         };
         if (std::none_of(leavingList.begin(), leavingList.end(), destroyed)) return;
         events.clear();
+        enterEvents.clear();
         size_t kept = 0;
         for (const Pair& pair : pairs) {
             if (destroyed(pair.a) || destroyed(pair.b)) {
@@ -514,14 +516,24 @@ void PhysicsWorld::EndFrame() {
 // ---- events ----------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Dispatch() {
-    for (size_t i = 0; i < events.size(); ++i) {
-        const Event e = events[i];
+    // The known pairs' events and the new pairs' enters, each sorted by order, go out merged as they are
+    // read: a list of hundreds of stays is not moved about to make room for a few enters.
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        const bool enter =
+            j < enterEvents.size() && (i == events.size() || enterEvents[j].order < events[i].order);
+        if (!enter && i == events.size()) break;
+        std::vector<Event>& list = enter ? enterEvents : events;
+        const size_t k = enter ? j++ : i++;
+        const Event e = list[k];
         if (e.a == nullptr || e.b == nullptr) continue;
         Send(e.kind, e.ra, *e.a, *e.b);
-        if (events[i].a == nullptr) continue;  // torn down meanwhile
+        if (list[k].a == nullptr) continue;  // torn down meanwhile
         Send(e.kind, e.rb, *e.b, *e.a);
     }
     events.clear();
+    enterEvents.clear();
 }
 
 bool PhysicsWorld::RefreshReceivers(Collider& self) {

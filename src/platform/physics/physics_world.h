@@ -232,8 +232,8 @@ private:
     };
     std::vector<PartnerLink> partnerLinks;
     std::vector<Pair> scratchPairs;
-    std::vector<Event> events;
-    std::vector<Event> enterEvents;
+    std::vector<Event> events;       // of known pairs, sorted by order
+    std::vector<Event> enterEvents;  // of new pairs, sorted by order: Dispatch merges the two
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;

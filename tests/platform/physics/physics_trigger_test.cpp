@@ -425,6 +425,28 @@ TEST_F(TriggerTest, EventOrderFollowsRegistrationNotPosition) {
     EXPECT_EQ(Take(), (Journal{"Zone.Enter(Third)", "Zone.Enter(First)", "Zone.Enter(Second)"}));
 }
 
+// Enters of new pairs, stays and exits of known ones go out in one order, the pairs' own, whatever their kind.
+TEST_F(TriggerTest, EntersStaysAndExitsOfOneStepInterleaveInPairOrder) {
+    BoxCollider* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    BoxCollider* early = Box("Early", {10, 0, 0});
+    BoxCollider* middle = Box("Middle", {0, 0, 0});
+    BoxCollider* late = Box("Late", {10, 0, 0});
+    BoxCollider* last = Box("Last", {0, 0, 0});
+    Listen(zone);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Zone.Enter(Middle)", "Zone.Enter(Last)"}));
+    // Early and Late arrive while Middle stays and Last leaves: the pairs' order puts each among the others.
+    early->GetTransform().SetPosition({0.5f, 0, 0});
+    late->GetTransform().SetPosition({-0.5f, 0, 0});
+    last->GetTransform().SetPosition({10, 0, 0});
+    Step();
+    EXPECT_EQ(Take(),
+              (Journal{"Zone.Enter(Early)", "Zone.Stay(Middle)", "Zone.Enter(Late)", "Zone.Exit(Last)"}));
+    middle->GetTransform().SetPosition({10, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Zone.Stay(Early)", "Zone.Exit(Middle)", "Zone.Stay(Late)"}));
+}
+
 TEST_F(TriggerTest, HandlersMayDisableOrAddCollidersMidDispatch) {
     class Disabler : public Behaviour {
     public:
