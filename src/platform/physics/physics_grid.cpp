@@ -5,7 +5,11 @@
 
 namespace engine {
 
-PhysicsGrid::PhysicsGrid(float size) : cellSize(size > 0 ? size : 2.0f), invCellSize(1.0f / cellSize) {}
+PhysicsGrid::PhysicsGrid(float size)
+    : cellSize(size > 0 ? size : 2.0f),
+      invCellSize(1.0f / cellSize),
+      cellHeight(cellSize * kHeightFactor),
+      invCellHeight(1.0f / cellHeight) {}
 
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
     const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };

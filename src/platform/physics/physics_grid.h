@@ -1,8 +1,8 @@
-// The broadphase of the PhysicsWorld: a uniform grid over unbounded space. While the used cells fill a
-// good part of their bounds the cells sit in one flat array over those bounds (a ray walks neighbouring
-// memory); a scene spread thin switches to a hash of the integer coordinates. Each collider is listed in
-// every cell its bounds touch; colliders that would cover too many cells go to a short list that every
-// query also scans. Owned by the PhysicsWorld.
+// The broadphase of the PhysicsWorld: a grid of equal cells, taller than wide, over unbounded space. While
+// the used cells fill a good part of their bounds the cells sit in one flat array over those bounds (a ray
+// walks neighbouring memory); a scene spread thin switches to a hash of the integer coordinates. Each
+// collider is listed in every cell its bounds touch; colliders that would cover too many cells go to a
+// short list that every query also scans. Owned by the PhysicsWorld.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,12 @@ public:
     // Colliders whose bounds touch more cells than this are kept on the oversized list.
     static constexpr int64_t kMaxCellsPerItem = 64;
 
+    // Cells are `cellSize` wide along x and z and kHeightFactor times as tall, their floors half a height
+    // below zero. The game's world is flat: what stands on the ground, from a little below it to a little
+    // above, then lies in one layer of cells instead of two or three, and a search or a move touches a
+    // third fewer cells.
     explicit PhysicsGrid(float cellSize = 2.0f);
+    static constexpr float kHeightFactor = 4.0f;
 
     // Cell coordinates are clamped so that every key fits 21 bits per axis (far beyond any level).
     static constexpr int kCoordLimit = (1 << 20) - 1;
@@ -36,8 +41,14 @@ public:
     // Inline: every moved collider asks for its range at each step.
     GridRange RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
     glm::ivec3 CellOf(const Vector3& p) const {
-        return {ToCell(p.x, invCellSize), ToCell(p.y, invCellSize), ToCell(p.z, invCellSize)};
+        return {ToCell(p.x, invCellSize), ToCell(p.y * invCellHeight + 0.5f, 1.0f), ToCell(p.z, invCellSize)};
     }
+    // The low corner of cell `c` in the world, and the size of every cell along each axis.
+    Vector3 CellCorner(const glm::ivec3& c) const {
+        return {static_cast<float>(c.x) * cellSize, static_cast<float>(c.y) * cellHeight - 0.5f * cellHeight,
+                static_cast<float>(c.z) * cellSize};
+    }
+    Vector3 CellExtent() const { return {cellSize, cellHeight, cellSize}; }
 
     // An item is listed in the cells of `range`, or on the oversized list when the range is too large.
     void Insert(uint32_t item, const GridRange& range);
@@ -235,6 +246,8 @@ private:
 
     float cellSize;
     float invCellSize;
+    float cellHeight;
+    float invCellHeight;
     // Flat mode (denseDim.x != 0): cells of [denseLo, denseLo + denseDim), x fastest, then z, then y.
     glm::ivec3 denseLo{0};
     glm::ivec3 denseDim{0};

@@ -29,9 +29,8 @@ template <typename Fn>
 void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float maxDistance, Fn&& visit) const {
     if (grid.Empty()) return;
     const GridRange used = grid.UsedCells();
-    const float size = grid.CellSize();
-    const Vector3 lo = Vector3(used.lo) * size;
-    const Vector3 hi = Vector3(used.hi + 1) * size;
+    const Vector3 lo = grid.CellCorner(used.lo);
+    const Vector3 hi = grid.CellCorner(used.hi + 1);
     float t0 = 0;
     float t1 = maxDistance;
     for (int i = 0; i < 3; ++i) {
@@ -50,11 +49,14 @@ void PhysicsWorld::WalkGrid(const Vector3& origin, const Vector3& dir, float max
     glm::ivec3 step{0};
     Vector3 tMax{INFINITY};
     Vector3 tDelta{INFINITY};
+    const Vector3 size = grid.CellExtent();
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(dir[i]) < 1e-12f) continue;
         step[i] = dir[i] > 0 ? 1 : -1;
-        tMax[i] = (static_cast<float>(cell[i] + (step[i] > 0 ? 1 : 0)) * size - origin[i]) / dir[i];
-        tDelta[i] = size / std::fabs(dir[i]);
+        glm::ivec3 ahead = cell;  // the cell whose low face is the next boundary along this axis
+        ahead[i] += step[i] > 0 ? 1 : 0;
+        tMax[i] = (grid.CellCorner(ahead)[i] - origin[i]) / dir[i];
+        tDelta[i] = size[i] / std::fabs(dir[i]);
     }
     grid.VisitRay(cell, step, tMax, tDelta, t1, visit);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/object/math.h"
 #include "platform/object/world.h"
@@ -246,6 +250,53 @@ TEST_F(RaycastTest, AttachedBodyFollowsBodiesAndParentsAsTheyChange) {
         EXPECT_EQ(collider->AttachedRigidbody(), walk()) << what;
         EXPECT_EQ(collider->AttachedRigidbody(), walk()) << what << ", asked twice";
     }
+}
+
+// Rays through a scene spread over several layers of cells, in every direction, find what a test of every
+// collider finds: the grid walk (its cells taller than wide) never skips a cell a hit lies in.
+TEST_F(RaycastTest, GridWalkFindsWhatTestingEveryColliderFinds) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-14, 14), height(-13, 13), unit(-1, 1), size(0.2f, 3.0f);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 300; ++i) {
+        const Vector3 at{coord(rng), height(rng), coord(rng)};
+        if (i % 3 == 0) {
+            all.push_back(Sphere("S" + std::to_string(i), at, size(rng) * 0.5f));
+        } else {
+            BoxCollider* box = Box("B" + std::to_string(i), at, {size(rng), size(rng), size(rng)});
+            if (i % 3 == 2)
+                box->GetTransform().SetRotation(glm::angleAxis(unit(rng) * 3.0f, Vector3{0, 1, 0}));
+            all.push_back(box);
+        }
+    }
+    int hits = 0;
+    for (int r = 0; r < 1500; ++r) {
+        const Vector3 origin{coord(rng) * 1.5f, height(rng) * 1.5f, coord(rng) * 1.5f};
+        Vector3 dir{unit(rng), unit(rng), unit(rng)};
+        if (r % 4 == 0) dir.y = 0;                // level rays, as the game casts them
+        if (r % 4 == 1) dir = {0, unit(rng), 0};  // straight up or down through the layers
+        if (glm::length(dir) < 1e-3f) continue;
+        const float maxDistance = r % 5 == 0 ? 8.0f : Physics::kInfinity;
+        const Vector3 unitDir = glm::normalize(dir);
+        Collider* nearest = nullptr;
+        float best = maxDistance;
+        for (Collider* c : all) {
+            RayShapeHit h;
+            if (RayShape(origin, unitDir, best, c->ComputeWorldShape(), h) &&
+                (nearest == nullptr || h.distance < best)) {
+                nearest = c;
+                best = h.distance;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::Raycast(origin, dir, hit, maxDistance);
+        ASSERT_EQ(found, nearest != nullptr) << "ray " << r;
+        if (!found) continue;
+        ++hits;
+        EXPECT_EQ(hit.collider, nearest) << "ray " << r;
+        EXPECT_NEAR(hit.distance, best, 2e-5f * std::max(1.0f, best)) << "ray " << r;  // two ways of summing
+    }
+    EXPECT_GT(hits, 200);
 }
 
 }  // namespace
