@@ -244,12 +244,37 @@ void PhysicsWorld::TransformMoved(uint32_t firstProxy) {
     }
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(int layerMask) {
+    // Layers first: which stale colliders a ray needs depends on them.
+    const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
+    if (objectChanges != seenObjectChanges) {
+        seenObjectChanges = objectChanges;
+        const auto n = static_cast<uint32_t>(proxies.size());
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!state[i].Alive()) continue;
+            Proxy& p = proxies[i];
+            const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
+            if (layer != hot[i].layer) {
+                hot[i].layer = layer;
+                MarkMoved(i);
+            }
+            if (p.componentsVersion != p.object->ComponentsVersion()) {
+                state[i].Set(State::kReceivers, RefreshReceivers(*p.collider));
+                p.componentsVersion = p.object->ComponentsVersion();
+            }
+        }
+    }
     // An index may come back after its proxy was released (and perhaps reused): the flag tells.
+    size_t waiting = 0;
     for (size_t k = 0; k < staleList.size(); ++k) {
         const uint32_t i = staleList[k];
         Proxy& p = proxies[i];
         if (!p.stale) continue;
+        if (!LayerMask::Contains(layerMask, hot[i].layer)) {
+            // Nobody asks about it yet: the next step, or the next ray that does, brings it up to date.
+            staleList[waiting++] = i;
+            continue;
+        }
         p.stale = false;
         if (!state[i].Alive() || p.transform->WorldVersion() == p.version) continue;
         if (p.transform->TurnVersion() == p.turnVersion) {
@@ -258,24 +283,7 @@ void PhysicsWorld::Sync() {
             Refresh(i);
         }
     }
-    staleList.clear();
-    const uint64_t objectChanges = SceneObject::LayerOrComponentChanges();
-    if (objectChanges == seenObjectChanges) return;
-    seenObjectChanges = objectChanges;
-    const auto n = static_cast<uint32_t>(proxies.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        if (!state[i].Alive()) continue;
-        Proxy& p = proxies[i];
-        const auto layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
-        if (layer != hot[i].layer) {
-            hot[i].layer = layer;
-            MarkMoved(i);
-        }
-        if (p.componentsVersion != p.object->ComponentsVersion()) {
-            state[i].Set(State::kReceivers, RefreshReceivers(*p.collider));
-            p.componentsVersion = p.object->ComponentsVersion();
-        }
-    }
+    staleList.resize(waiting);
 }
 
 // ---- stepping --------------------------------------------------------------------------------------------

@@ -152,9 +152,10 @@ private:
         uint64_t activity = ~uint64_t{0};
     };
 
-    // Brings the proxies whose transforms changed up to date, and every proxy with its layer and component
-    // list when a layer or component list anywhere has changed since the last pass.
-    void Sync();
+    // Brings every proxy up to date with its layer and component list when a layer or component list
+    // anywhere has changed since the last pass, then the proxies on layers in `layerMask` whose transforms
+    // changed (the others wait on the list: a ray only ever looks at its own layers).
+    void Sync(int layerMask = ~0);
     // Takes a proxy out of the grid and the pair search; its pairs end at the next step.
     void Detach(Collider& c, uint32_t index);
     // The world shape made from the collider and its transform's matrix, as a registration or a shape

@@ -119,7 +119,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                            float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
-    Sync();
+    Sync(layerMask);
     RayQuery q;
     q.origin = origin;
     q.dir = direction / len;

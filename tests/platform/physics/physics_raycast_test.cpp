@@ -299,4 +299,67 @@ TEST_F(RaycastTest, GridWalkFindsWhatTestingEveryColliderFinds) {
     EXPECT_GT(hits, 200);
 }
 
+// A ray brings up to date only the moved colliders on its own layers; the others wait, and a later ray on
+// their layers, or the next step, still sees them where they are now.
+TEST_F(RaycastTest, ARayOnSomeLayersLeavesTheOthersToTheNextLook) {
+    constexpr int kA = 9, kB = 12;
+    BoxCollider* a = Box("A", {5, 0, 0}, {1, 1, 1}, false, kA);
+    BoxCollider* b = Box("B", {7, 0, 0}, {1, 1, 1}, false, kB);
+    BoxCollider* zone = Box("Zone", {0, 0, 20}, {2, 2, 2}, true, kA);
+    Listen(zone);
+    Step();
+    const int maskA = 1 << kA, maskB = 1 << kB;
+    const auto distance = [&](int mask) {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::kInfinity, mask) ? hit.distance : -1.0f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float alongA, alongB;  // where rays on either layer alone meet something afterwards
+    };
+    const Case cases[] = {
+        {"both moved",
+         [&] {
+             a->GetTransform().SetPosition({3, 0, 0}), b->GetTransform().SetPosition({9, 0, 0});
+         },
+         2.5f, 8.5f},
+        {"b moved twice",
+         [&] {
+             b->GetTransform().SetPosition({4, 0, 0}), b->GetTransform().SetPosition({6, 0, 0});
+         },
+         2.5f, 5.5f},
+        {"b turned a quarter and stretched",
+         [&] {
+             b->GetTransform().SetRotation(glm::angleAxis(glm::half_pi<float>(), Vector3{0, 1, 0}));
+             b->SetSize({1, 1, 3});
+         },
+         2.5f, 4.5f},
+        {"b put on a's layer",
+         [&] {
+             b->GetTransform().SetRotation(math::kIdentity);
+             b->GetTransform().SetPosition({2, 0, 0});
+             b->GetSceneObject().SetLayer(kA);
+         },
+         1.5f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        // Asked one layer at a time, in both orders, each ray sees what is there now.
+        for (const bool aFirst : {true, false}) {
+            const float first = distance(aFirst ? maskA : maskB);
+            const float second = distance(aFirst ? maskB : maskA);
+            const float gotA = aFirst ? first : second, gotB = aFirst ? second : first;
+            EXPECT_NEAR(gotA, c.alongA, 1e-4f) << c.what;
+            EXPECT_NEAR(gotB, c.alongB, 1e-4f) << c.what;  // -1: nothing on that layer is met
+        }
+    }
+    // A collider left behind by rays on other layers still enters a trigger at the next step.
+    distance(maskB);
+    a->GetTransform().SetPosition({0, 0, 20});
+    distance(maskB);
+    Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Zone.Enter(A)"}));
+}
+
 }  // namespace
