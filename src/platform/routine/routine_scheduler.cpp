@@ -72,7 +72,7 @@ RoutineScheduler::Task* RoutineScheduler::NewTask() {
 void RoutineScheduler::Retire(Task& task) {
     const auto slot = static_cast<uint32_t>(Info(task).id & kSlotMask);
     Info(task).id = 0;
-    ++task.ticket;
+    Invalidate(task);
     task.top = {};
     Info(task).host.Reset();
     Info(task).hostKey = nullptr;
@@ -81,6 +81,16 @@ void RoutineScheduler::Retire(Task& task) {
     Info(task).segments.clear();
     Info(task).waiters.clear();
     freeSlots.push_back(slot);
+}
+
+uint64_t RoutineScheduler::Stamp() const {
+    // Both only grow, so the sum reads the same only while neither moved.
+    return SceneObject::ActivityChanges() + invalidations;
+}
+
+uint64_t RoutineScheduler::StampFor(const Task& task) const {
+    if (task.wait != RoutineWaitKind::NextFrame || task.activityStamp == kNeverChecked) return kUnstamped;
+    return task.activityStamp + invalidations;
 }
 
 RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) const {
@@ -127,7 +137,11 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     CountHost(&host, 1);
     ++running;
     const RoutineHandle handle(Info(*task).id);
+    // A new routine is in no list yet: its first wait makes no entry stale.
+    Task* const outerStart = startingTask;
+    startingTask = task;
     Step(*task);
+    startingTask = outerStart;
     return handle;
 }
 
@@ -167,6 +181,10 @@ void RoutineScheduler::ResumeAll() {
     StartPendingSleeps(frame, false);
     gameClock.now += dt;
     realClock.now += realDt;
+    // A second phase in one frame resumes no frame wait: each began in this frame, in the first phase or
+    // after it. The short path does not look at frames, so every entry goes the long way.
+    againThisFrame = advancedFrame == frame;
+    if (againThisFrame) ++invalidations;
     advancedFrame = frame;
     StartPendingSleeps(frame, true);
     woken.clear();
@@ -179,25 +197,30 @@ void RoutineScheduler::ResumeAll() {
     // written at or before the place it was read from, and nothing else adds to it during the walk.
     Entry* const list = visitList.data();
     const size_t count = visitList.size();
-    kept = 0;
+    // `kept` in a register on the short path, handed to the member around the slow ones (Park files there).
+    size_t keep = 0;
     for (size_t i = 0; i < count; ++i) {
-        const Entry entry = list[i];
-        Task& task = *entry.task;
-        // The common case kept short: a routine that waited a frame, host known active, waits one again.
-        // The promise's kind still reads "a frame" (or nothing) from the last suspension, and its entry
-        // stays valid as it is: it was the only one.
-        if (task.ticket == entry.ticket && task.wait == RoutineWaitKind::NextFrame &&
-            task.waitFrame != frame && task.activityStamp == SceneObject::ActivityChanges()) {
-            Routine::Handle top = task.top;
-            task.stepping = true;
+        Entry& entry = list[i];
+        // The common case kept short and off the task record: a routine that waited a frame, its entry
+        // known to hold, waits one again. The promise's kind still reads "a frame" (or nothing) from the
+        // last suspension, and the entry stays valid as it is: it was the only one.
+        const uint64_t before = invalidations;
+        if (entry.stamp == SceneObject::ActivityChanges() + before) {
+            const Routine::Handle top = entry.top;
+            resumingTask = entry.task;
             top.resume();
+            resumingTask = nullptr;
             const auto& promise = top.promise();
-            if (promise.kind <= RoutineWaitKind::NextFrame && !promise.failed && !top.done() && !task.ended) {
-                task.stepping = false;
-                task.waitFrame = frame;
-                list[kept++] = entry;
+            // Nothing stopped meanwhile (this routine included), else the task has the last word. A
+            // routine that failed has run to its end: done() tells it.
+            if (promise.kind <= RoutineWaitKind::NextFrame && !top.done() && invalidations == before) {
+                if (keep != i) list[keep] = entry;
+                ++keep;
                 continue;
             }
+            Task& task = *entry.task;
+            task.stepping = true;
+            kept = keep;
             passTask = &task;
             task.wait = RoutineWaitKind::None;
             bool goOn = AfterResume(task, top);
@@ -205,10 +228,14 @@ void RoutineScheduler::ResumeAll() {
                 goOn = Advance(task, task.top);
             passTask = nullptr;
             FinishStep(task);
+            keep = kept;
             continue;
         }
+        kept = keep;
         Visit(entry, dt, realDt, frame);
+        keep = kept;
     }
+    kept = keep;
     visitList.resize(kept);
     // Routines already passed whose awaited routine ended later in this phase go on in this frame too.
     for (size_t k = 0; k < lateWakes.size(); ++k) {
@@ -244,8 +271,15 @@ void RoutineScheduler::Visit(const Entry& entry, float dt, float realDt, int fra
     if (task.wait == RoutineWaitKind::Routine) Info(task).visitedPass = pass;
     // A frame or a time wait begun earlier in this same frame (from a first-frame hook or an update)
     // counts from the next frame on, so "next frame" never means "later in this one".
-    if ((task.waitFrame == frame && IsFrameWait(task.wait)) || !WaitOver(task, dt, realDt)) {
-        visitList[kept++] = entry;
+    // (The short path leaves a frame wait's waitFrame behind: in a later frame it is as far back as the true
+    // one, and in a second phase of this frame every frame wait counts as begun in it.)
+    const bool begunNow = task.wait == RoutineWaitKind::NextFrame ? againThisFrame || task.waitFrame == frame
+                                                                  : task.waitFrame == frame;
+    if ((begunNow && IsFrameWait(task.wait)) || !WaitOver(task, dt, realDt)) {
+        // Just checked: the next visit may take the short path.
+        Entry& keptEntry = visitList[kept++];
+        keptEntry = entry;
+        keptEntry.stamp = StampFor(task);
         return;
     }
     passTask = &task;
@@ -277,7 +311,12 @@ bool RoutineScheduler::WaitOver(Task& task, float dt, float realDt) const {
 // ---- filing waits -----------------------------------------------------------------------------------------
 
 void RoutineScheduler::Park(Task& task) {
-    ++task.ticket;
+    // Filed from its own visit, the new entry takes the old one's place; from anywhere else, an old
+    // entry may still stand in the list.
+    if (&task == passTask || &task == startingTask)
+        ++task.ticket;
+    else
+        Invalidate(task);
     task.polled = false;
     if (IsTimedWait(task.wait)) {
         // A disabled host (or one whose hooks are held back while a scene loads) would get no disable hook
@@ -289,11 +328,14 @@ void RoutineScheduler::Park(Task& task) {
         }
         task.polled = true;
     }
-    const Entry entry{&task, task.ticket};
-    if (&task == passTask)
+    Entry entry = EntryOf(task);
+    if (&task == passTask) {
+        // Its host was seen active at its stamp: the short path may take it from the next frame on.
+        entry.stamp = StampFor(task);
         visitList[kept++] = entry;
-    else
+    } else {
         late.push_back(entry);
+    }
 }
 
 void RoutineScheduler::Sleep(Task& task) {
@@ -363,7 +405,7 @@ void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
         task.asleep = false;
         --sleeping;
         --clock.live;
-        woken.push_back({&task, task.ticket});
+        woken.push_back(EntryOf(task));
     }
     for (const Timer& t : deferred)
         PushTimer(clock, t);
@@ -406,8 +448,8 @@ void RoutineScheduler::PollSleepersOf(const Behaviour& host) {
         Info(task).waited = task.timeUnknown ? 0.0 : clock.now - (Info(task).due - Info(task).seconds);
         task.timeUnknown = false;
         task.polled = true;
-        ++task.ticket;
-        late.push_back({&task, task.ticket});
+        Invalidate(task);
+        late.push_back(EntryOf(task));
     }
 }
 
@@ -503,7 +545,7 @@ bool RoutineScheduler::Attach(Task& task, SharedRoutineState& state) {
 void RoutineScheduler::End(Task& task) {
     if (task.ended) return;
     task.ended = true;
-    ++task.ticket;  // its queue entries are stale from now on
+    Invalidate(task);  // its queue entries are stale from now on
     --running;
     if (task.asleep) {
         task.asleep = false;
@@ -526,7 +568,7 @@ void RoutineScheduler::End(Task& task) {
 // first. Deferred while the task is inside its own step: its frame is still executing. An ended task's slot
 // is free once its frames are gone.
 void RoutineScheduler::ReleaseFrames(Task& task) {
-    if (task.stepping) return;
+    if (task.stepping || &task == resumingTask) return;
     while (!Info(task).stack.empty()) {
         if (!Info(task).segments.empty()) {
             Segment seg = std::move(Info(task).segments.back());

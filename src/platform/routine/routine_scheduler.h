@@ -50,7 +50,7 @@ private:
         Routine::Handle top;         // innermost frame, the only one ever resumed
         uint64_t activityStamp = 0;  // SceneObject::ActivityChanges() when the host was last seen active
         uint32_t ticket = 0;         // bumped at every new wait: queue entries holding another are stale
-        int32_t waitFrame = -1;      // frame in which the current wait began
+        int32_t waitFrame = -1;  // frame in which the current wait began (a frame wait: or an earlier one)
         uint32_t slot = 0;
         RoutineWaitKind wait = RoutineWaitKind::None;
         bool stepping = false;  // a whole byte: set and cleared around every resume
@@ -74,8 +74,15 @@ private:
         std::vector<Segment> segments;
         std::vector<uint64_t> waiters;
     };
+    // A visit-list entry carries what the common visit needs (the frame to resume), so a routine waiting a
+    // frame is resumed without reading its task. A frame wait's entry
+    // holds in `stamp` the Stamp() at which it was last known to hold (ticket current, host active);
+    // while Stamp() still reads the same, nothing can have stopped the routine or switched its host off.
+    // Other waits' entries are unstamped and always go the long way.
     struct Entry {
+        Routine::Handle top;
         Task* task;
+        uint64_t stamp;
         uint32_t ticket;
     };
     struct Timer {
@@ -95,6 +102,19 @@ private:
     static constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
     static constexpr uint32_t kChunkSize = 256;
 
+    // Moves whenever an entry may have turned stale without its own visit knowing: a routine stopped, a
+    // wait filed from outside its visit, a host switched off (through the activity counter).
+    uint64_t Stamp() const;
+    static constexpr uint64_t kUnstamped = ~uint64_t{0};
+    // An entry for the task's current wait, to be checked at its first visit.
+    static Entry EntryOf(Task& task) { return {task.top, &task, kUnstamped, task.ticket}; }
+    // The stamp of the task's entry just filed or checked in its own visit.
+    uint64_t StampFor(const Task& task) const;
+    // Turns every entry naming the task stale.
+    void Invalidate(Task& task) {
+        ++task.ticket;
+        ++invalidations;
+    }
     Task* Find(uint64_t id) const;
     Task& Slot(uint32_t slot) const { return chunks[slot / kChunkSize][slot % kChunkSize]; }
     TaskInfo& Info(const Task& task) const {
@@ -102,6 +122,7 @@ private:
     }
     Task* NewTask();
     void Retire(Task& task);
+    // `entry` is the walked list's own, at or after where the walk keeps entries.
     void Visit(const Entry& entry, float dt, float realDt, int frame);
     void Step(Task& task);
     void FinishStep(Task& task);
@@ -154,9 +175,13 @@ private:
     int advancedFrame = -1;                               // frame whose time the clocks last took in
     std::vector<std::pair<const Behaviour*, int>> hosts;  // running routines per host, sorted by pointer
     std::vector<uint64_t> lateWakes;
-    Task* passTask = nullptr;  // the task the resume pass is stepping in order
+    Task* passTask = nullptr;      // the task the resume pass is stepping in order
+    Task* resumingTask = nullptr;  // resumed by the pass's short path: its frames stay until it returns
+    Task* startingTask = nullptr;  // in its first step, inside Start
+    uint64_t invalidations = 0;    // see Stamp()
     uint64_t pass = 0;
     bool resuming = false;
+    bool againThisFrame = false;  // this resume phase is not the frame's first
     int running = 0;
     int sleeping = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -236,6 +237,94 @@ TEST_F(RoutineTest, ARoutineThatStopsItselfAndWaitsAFrameStillReleasesItsFrame) 
     EXPECT_FALSE(self.IsRunning());
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(game->Routines().RunningCount(), 0);
+}
+
+// Routines that have waited frames for a while are resumed by the scheduler's shortest path; what another
+// routine does to them from inside that path must still reach them in the same frame.
+TEST_F(RoutineTest, LongRunningFrameWaitersSeeStopsAndSwitchesMadeDuringTheSameResumePhase) {
+    struct Case {
+        const char* name;
+        // Run by the first routine in frame 4; `mine`/`theirs` are the first and the third routine.
+        std::function<void(RoutineHandle& mine, RoutineHandle& theirs, SceneObject& theirObject)> act;
+        Marks expected;
+        bool firstRunning, thirdRunning;
+    };
+    const std::vector<Case> cases = {
+        {"stops a later one",
+         [](RoutineHandle&, RoutineHandle& t, SceneObject&) { t.Stop(); },
+         {"a@3", "b@3", "c@3", "a@4", "b@4", "a@5", "b@5"},
+         true,
+         false},
+        {"stops itself",
+         [](RoutineHandle& m, RoutineHandle&, SceneObject&) { m.Stop(); },
+         {"a@3", "b@3", "c@3", "a@4", "b@4", "c@4", "b@5", "c@5"},
+         false,
+         true},
+        {"switches a later host off",
+         [](RoutineHandle&, RoutineHandle&, SceneObject& o) { o.SetActive(false); },
+         {"a@3", "b@3", "c@3", "a@4", "b@4", "a@5", "b@5"},
+         true,
+         false},
+        {"disables only a later behaviour",
+         [](RoutineHandle&, RoutineHandle&, SceneObject& o) { o.GetComponent<Host>()->SetEnabled(false); },
+         {"a@3", "b@3", "c@3", "a@4", "b@4", "c@4", "a@5", "b@5", "c@5"},
+         true,
+         true},
+        {"destroys a later host",
+         [](RoutineHandle&, RoutineHandle&, SceneObject& o) { Destroy(&o); },
+         {"a@3", "b@3", "c@3", "a@4", "b@4", "a@5", "b@5"},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh engine per case: frames count from 1 again.
+        TearDown();
+        SetUp();
+        marks.clear();
+        auto alive = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = alive;
+        SceneObject* theirObject = SceneObject::Create("theirs");
+        Host* theirHost = theirObject->AddComponent<Host>();
+        RoutineHandle mine, theirs;
+        auto ticker = [&](std::string name, std::shared_ptr<int> keep) -> Routine {
+            for (;;) {
+                co_await NextFrame();
+                if (Time::Get().frameCount >= 3) Mark(name);
+                if (keep && Time::Get().frameCount == 4) c.act(mine, theirs, *theirObject);
+            }
+        };
+        mine = StartRoutine(*host, ticker("a", std::move(alive)));
+        RoutineHandle middle = StartRoutine(*host, ticker("b", nullptr));
+        theirs = StartRoutine(*theirHost, ticker("c", nullptr));
+        Frames(5);
+        EXPECT_EQ(marks, c.expected);
+        EXPECT_EQ(mine.IsRunning(), c.firstRunning);
+        EXPECT_EQ(watch.expired(), !c.firstRunning);
+        EXPECT_EQ(theirs.IsRunning(), c.thirdRunning);
+        EXPECT_TRUE(middle.IsRunning());
+        // The routines refer to this case's locals: they end with it.
+        StopAllRoutines(*host);
+        theirs.Stop();
+    }
+}
+
+TEST_F(RoutineTest, ASecondResumePhaseInOneFrameResumesNoFrameWaitAgain) {
+    int resumes = 0;
+    auto ticker = [&]() -> Routine {
+        for (;;) {
+            ++resumes;
+            co_await NextFrame();
+        }
+    };
+    StartRoutine(*host, ticker());
+    StartRoutine(*host, ticker());
+    Frames(4);
+    EXPECT_EQ(resumes, 2 * 5);
+    game->Routines().ResumeAll();
+    EXPECT_EQ(resumes, 2 * 5);
+    Frame();
+    EXPECT_EQ(resumes, 2 * 6);
 }
 
 TEST_F(RoutineTest, SwitchingTheObjectOffOrDestroyingItEndsItsRoutinesForGood) {
