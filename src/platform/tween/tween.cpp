@@ -74,7 +74,9 @@ void TweenHandle::Complete() const {
 
 void TweenHandle::DoSetEase(Ease ease) const {
     int32_t i;
-    if (TweenManager* m = Resolve(i)) m->Node(i).ease = ease;
+    // The curve picks the update's step function: one outside the known curves moves linearly, as ever.
+    if (TweenManager* m = Resolve(i))
+        m->Node(i).ease = static_cast<int>(ease) < kEaseCount ? ease : Ease::Linear;
 }
 
 void TweenHandle::DoSetDelay(float seconds) const {
@@ -156,7 +158,7 @@ Tween Tween::DelayedCall(float delaySeconds, TweenCallback fn) {
     TweenManager& m = TweenManager::Get();
     const int32_t i = m.Allocate(0);
     TweenNode& n = m.Node(i);
-    n.apply = &ApplyNothing;
+    n.ops = &kOps<&ApplyNothing>;
     n.duration = delaySeconds > 0 ? delaySeconds : 0.0f;
     n.invDuration = n.duration > 0 ? 1.0f / n.duration : 0.0f;
     m.UseCold(i).onComplete = std::move(fn);
@@ -167,7 +169,7 @@ engine::Sequence Tween::Sequence() {
     TweenManager& m = TweenManager::Get();
     const int32_t i = m.Allocate(kSequence);
     m.Node(i).ease = Ease::Linear;
-    m.Node(i).apply = &ApplyNothing;
+    m.Node(i).ops = &kOps<&ApplyNothing>;
     return engine::Sequence(TweenId{i, m.Node(i).generation, m.Serial()});
 }
 

@@ -78,7 +78,7 @@ void TweenManager::Release(int32_t i) {
     // Field by field: a whole-node reset compiles to a string store, slow to start for two cache lines.
     static_assert(sizeof(TweenNode) == 128, "a field added to TweenNode needs its reset here");
     n.loopTime = n.duration = n.invDuration = n.loopBase = 0;
-    n.apply = nullptr;
+    n.ops = nullptr;
     n.life = nullptr;
     n.flags = 0;
     n.ease = Ease::Unset;
@@ -170,35 +170,58 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // the setter call, so the loop keeps them in registers.
     Running* out = active.data();
     const Running* const end = active.data() + active.size();
-    for (const Running* it = active.data(); it != end; ++it) {
-        // A running tween reads only the first line of its node, a stride the hardware does not fetch
-        // ahead on its own in a long list.
-        if (end - it > kPrefetchAhead) __builtin_prefetch(it[kPrefetchAhead].node, 1);
-        TweenNode& n = *it->node;
-        const uint32_t generation = it->generation;
-        if (n.generation != generation || n.state != State::Running) continue;
-        const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
-        const float lt = n.loopTime + dt;
-        const uint16_t phase = n.flags & (kSequence | kStarted);
-        // The common cases: a tween inside its current cycle, target alive, either started already or
-        // starting now without a delay.
-        if ((phase == kStarted || (phase == 0 && n.delay <= 0)) && lt < n.duration &&
-            (n.life == nullptr || n.life->target != nullptr)) {
-            float f = lt * n.invDuration;
-            if (phase == kStarted) {
-                n.loopTime = lt;
-            } else if (!StartNow(it->index, generation, f)) {
-                continue;  // killed by its start callback
-            }
-            if (n.flags & kBackward) f = 1.0f - f;
-            n.apply(n, n.loopBase + EvaluateEase(n.ease, f));
-            if (n.flags & kHasOnUpdate) Fire(it->index, generation, &TweenCold::onUpdate);
-        } else {
-            StepSlow(it->index, dt);
-        }
-        if (n.generation == generation && n.state == State::Running) *out++ = *it;
+    const Running* it = active.data();
+    // A running tween reads only the first line of its node, a stride the hardware does not fetch ahead on
+    // its own in a long list; the last few have nothing left to fetch.
+    for (; end - it > kPrefetchAhead; ++it) {
+        __builtin_prefetch(it[kPrefetchAhead].node, 1);
+        if (Advance(*it, deltaTime, unscaledDeltaTime)) *out++ = *it;
+    }
+    for (; it != end; ++it) {
+        if (Advance(*it, deltaTime, unscaledDeltaTime)) *out++ = *it;
     }
     active.resize(static_cast<size_t>(out - active.data()));
+}
+
+// One running tween's frame; true while it keeps running.
+[[gnu::always_inline]] inline bool TweenManager::Advance(const Running& r, float deltaTime,
+                                                         float unscaledDeltaTime) {
+    TweenNode& n = *r.node;
+    const uint32_t generation = r.generation;
+    if (n.generation != generation || n.state != State::Running) return false;
+    const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
+    const float lt = n.loopTime + dt;
+    // The most common case first: started, forwards, no update callback, inside its cycle, target alive.
+    // Its frame is the one call that eases, works out the value and hands it to the setter.
+    if ((n.flags & (kSequence | kStarted | kBackward | kHasOnUpdate)) == kStarted && lt < n.duration &&
+        (n.life == nullptr || n.life->target != nullptr)) {
+        n.loopTime = lt;
+        n.ops->step[static_cast<size_t>(n.ease)](n, lt * n.invDuration);
+    } else {
+        AdvanceOther(r.index, generation, dt, lt);
+    }
+    return n.generation == generation && n.state == State::Running;
+}
+
+void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, float lt) {
+    TweenNode& n = Node(index);
+    const uint16_t phase = n.flags & (kSequence | kStarted);
+    // Still cheap: a tween inside its current cycle, target alive, either started already or starting now
+    // without a delay.
+    if ((phase == kStarted || (phase == 0 && n.delay <= 0)) && lt < n.duration &&
+        (n.life == nullptr || n.life->target != nullptr)) {
+        float f = lt * n.invDuration;
+        if (phase == kStarted) {
+            n.loopTime = lt;
+        } else if (!StartNow(index, generation, f)) {
+            return;  // killed by its start callback
+        }
+        if (n.flags & kBackward) f = 1.0f - f;
+        n.ops->step[static_cast<size_t>(n.ease)](n, f);
+        if (n.flags & kHasOnUpdate) Fire(index, generation, &TweenCold::onUpdate);
+    } else {
+        StepSlow(index, dt);
+    }
 }
 
 // The first step of a tween without delay that stays inside its first cycle, as Goto would take it: start
@@ -249,8 +272,8 @@ void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
     const float eased = EvaluateEase(n.ease, backward ? 1.0f - f : f);
     if (n.flags & kSequence) {
         GotoChildren(index, eased * n.duration, forward && !backward);
-    } else if (n.apply != nullptr && !TargetLost(index)) {
-        n.apply(n, n.loopBase + eased);
+    } else if (n.ops != nullptr && !TargetLost(index)) {
+        n.ops->apply(n, n.loopBase + eased);
     }
 }
 
@@ -340,8 +363,8 @@ void TweenManager::Rewind(int32_t index) {
             RewindChildren(index);
         } else if (n.flags & kBlendable) {
             n.lastT = 0;  // what a blendable tween added stays added
-        } else if (!TargetLost(index) && n.apply != nullptr) {
-            n.apply(n, 0.0f);
+        } else if (!TargetLost(index) && n.ops != nullptr) {
+            n.ops->apply(n, 0.0f);
         }
     }
     n.loopIndex = 0;

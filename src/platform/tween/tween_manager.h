@@ -95,6 +95,9 @@ private:
 
     void Grow();
     void PromotePending();
+    bool Advance(const Running& running, float deltaTime, float unscaledDeltaTime);
+    // Every running tween's frame but the most common kind.
+    void AdvanceOther(int32_t index, uint32_t generation, float dt, float lt);
     bool StartNow(int32_t index, uint32_t generation, float f);
     void StepSlow(int32_t index, float dt);
     // Moves a tween or sequence to `pos` seconds since its start (delay included), firing the callbacks

@@ -30,8 +30,14 @@ struct TweenNode;
 struct TweenCold;
 
 // Writes the value of the tween at `t` (eased fraction, plus the loop number for incremental loops).
-// The node alone: the update calls it for every running tween and reads nothing else on the way.
 using ApplyFn = void (*)(TweenNode& node, float t);
+// What a tween of one value type and setter does: `apply` writes the value at an eased `t`; `step[e]` does
+// the same from a plain fraction of the cycle, easing it with curve e first. The update makes one call
+// per running tween, with the curve, the value and the setter folded into it.
+struct TweenOps {
+    ApplyFn apply;
+    ApplyFn step[kEaseCount];
+};
 // Reads start values (from the getter unless a "from" value was set) and works out the change.
 using StartupFn = void (*)(TweenNode& node, TweenCold& cold);
 
@@ -99,7 +105,7 @@ struct alignas(64) TweenNode {
     float duration = 0;     // one cycle, seconds
     float invDuration = 0;  // 1 / duration, 0 for a zero-length cycle
     float loopBase = 0;     // added to the eased fraction: the cycle number for incremental loops
-    ApplyFn apply = nullptr;
+    const TweenOps* ops = nullptr;
     Liveness* life =
         nullptr;  // target object's liveness (held alive by the cold part); none: no object target
     uint16_t flags = 0;
@@ -256,6 +262,17 @@ void ApplyBlend(TweenNode& n, float t) {
     SetterOf<V, Setter>(n)(change * (t - n.lastT));
     n.lastT = t;
 }
+
+template <ApplyFn Apply, Ease E>
+void StepWith(TweenNode& n, float f) {
+    Apply(n, n.loopBase + EvaluateEase(E, f));
+}
+template <ApplyFn Apply, size_t... E>
+constexpr TweenOps MakeOps(std::index_sequence<E...>) {
+    return {Apply, {&StepWith<Apply, static_cast<Ease>(E)>...}};
+}
+template <ApplyFn Apply>
+inline constexpr TweenOps kOps = MakeOps<Apply>(std::make_index_sequence<kEaseCount>{});
 
 template <typename V, typename Getter>
 void StartupValue(TweenNode& n, TweenCold& c) {
