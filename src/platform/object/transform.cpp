@@ -1,6 +1,8 @@
 #include "platform/object/transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
@@ -10,9 +12,8 @@ namespace engine {
 
 void Transform::MarkWorldDirty(bool placement, bool turns) {
     if (laysOut && (placement || turnsLayOut)) ++uiLayoutChanges;
-    const bool onlyPlace = !turns && (!worldDirty || onlyPlaceDirty);
+    if (turns) ownTurned = true;
     MarkTreeDirty(turns);
-    onlyPlaceDirty = onlyPlace;
 }
 
 void Transform::MarkTreeDirty(bool turns) {
@@ -20,7 +21,6 @@ void Transform::MarkTreeDirty(bool turns) {
     if (turns) ++turnVersion;
     ++poseChanges;
     worldDirty = true;
-    onlyPlaceDirty = false;
     if (physics != nullptr) physics->TransformMoved(physicsProxies);
     // A parent that only moved leaves the children's rotation and scale as they were.
     for (Transform* c : children) c->MarkTreeDirty(turns);
@@ -40,29 +40,64 @@ void Transform::SetLocalScale(const Vector3& s) {
     MarkWorldDirty(false, true);
 }
 
-const Matrix4& Transform::LocalToWorldMatrix() const {
-    if (worldDirty && onlyPlaceDirty) {
-        // The translation column of the full product below, summed in the same order: the same to the bit.
-        // The parent has not changed since `world` was made (that would have dirtied this one in full).
-        const Vector4 column(localPosition, 1.0f);
-        if (parent == nullptr) {
-            world[3] = column;
-        } else {
-            const Matrix4& p = parent->LocalToWorldMatrix();
-            world[3] = p[0] * column[0] + p[1] * column[1] + p[2] * column[2] + p[3] * column[3];
-        }
-        worldDirty = false;
-        onlyPlaceDirty = false;
-    }
-    if (worldDirty) {
-        const Matrix4 local = math::TRS(localPosition, localRotation, localScale);
-        world = parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
-        worldDirty = false;
-    }
-    return world;
+namespace {
+constexpr uint8_t kNotPlain = 0x80;
+
+// The sign bits of a translation column, or kNotPlain when one of its numbers is not finite. Each of the
+// first three columns of a product with the parent ends in `parent[3] * 0` (or * -0): a zero whose sign
+// is that of the parent's translation. While those signs stand, a parent that only moved leaves the
+// first three columns as they were, to the bit.
+uint8_t SignsOf(const Vector4& t) {
+    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z) || !std::isfinite(t.w)) return kNotPlain;
+    return static_cast<uint8_t>(std::signbit(t.x) | std::signbit(t.y) << 1 | std::signbit(t.z) << 2 |
+                                std::signbit(t.w) << 3);
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+bool SameAxes(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a[0], &b[0], sizeof(Vector4) * 3) == 0; }
+}  // namespace
+
+void Transform::MakeWorld() const {
+    // Whichever way it goes, the result is glm's full product of the parent's matrix and the local TRS, to
+    // the bit: the translation column alone is the same sums in the same order.
+    const bool turned = ownTurned;
+    if (turned) {
+        local = math::TRS(localPosition, localRotation, localScale);
+        ownTurned = false;
+    } else {
+        local[3] = Vector4(localPosition, 1.0f);
+    }
+    worldDirty = false;
+    Matrix4 made;
+    if (parent == nullptr) {
+        if (!turned) {
+            world[3] = local[3];
+            return;
+        }
+        made = local;
+    } else {
+        const Matrix4& p = parent->LocalToWorldMatrix();
+        const uint8_t signs = SignsOf(p[3]);
+        if (!turned && parentAxes == parent->axesStamp && signs == parentSigns && signs != kNotPlain) {
+            const Vector4& column = local[3];
+            world[3] = p[0] * column[0] + p[1] * column[1] + p[2] * column[2] + p[3] * column[3];
+            return;
+        }
+        parentAxes = parent->axesStamp;
+        parentSigns = signs;
+        made = p * local;
+    }
+    // A turn that came out the same (a rotation set to what it was) keeps the stamp.
+    if (!SameAxes(made, world)) axesStamp = ++axesStamps;
+    world = made;
+}
+
+Matrix4 Transform::WorldToLocalMatrix() const {
+    if (inverseVersion != version) {
+        inverse = glm::inverse(LocalToWorldMatrix());
+        inverseVersion = version;
+    }
+    return inverse;
+}
 
 Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
 

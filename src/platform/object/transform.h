@@ -50,8 +50,19 @@ public:
     Vector3 Right() const { return Rotation() * math::kRight; }
     Vector3 Up() const { return Rotation() * math::kUp; }
 
-    const Matrix4& LocalToWorldMatrix() const;
+    const Matrix4& LocalToWorldMatrix() const {
+        if (worldDirty) MakeWorld();
+        return world;
+    }
+    // Kept until the world matrix changes: setting a child's world position asks its parent for it.
     Matrix4 WorldToLocalMatrix() const;
+    // Changes whenever the rotation and scale columns of the world matrix (the first three) came out
+    // different; while it stands, only the translation moved, to the bit. What is made from those columns
+    // alone (a box's world extents) still holds.
+    uint64_t AxesStamp() const {
+        LocalToWorldMatrix();
+        return axesStamp;
+    }
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
@@ -115,6 +126,7 @@ private:
     // scale or parent changed.
     void MarkWorldDirty(bool placement, bool turns);
     void MarkTreeDirty(bool turns);
+    void MakeWorld() const;
 
     Vector3 localPosition{0};
     Quaternion localRotation{1, 0, 0, 0};
@@ -122,10 +134,20 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     mutable Matrix4 world{1};
+    // TRS of the local values, kept so that a move makes only its translation column again.
+    mutable Matrix4 local{1};
+    // World matrix inverted, for `inverseVersion`.
+    mutable Matrix4 inverse{1};
+    mutable unsigned inverseVersion = 0;
     mutable bool worldDirty = true;
-    // Only this transform's own position changed since `world` was made: its rotation and scale part holds,
-    // and just the translation is made again.
-    mutable bool onlyPlaceDirty = false;
+    // The own rotation, scale or parent changed since `local` was made (a new transform has none yet).
+    mutable bool ownTurned = true;
+    // Signs (and whether they are plain numbers) of the parent's translation, and the parent's axes stamp,
+    // as they were when `world` was made: while both stand, the first three columns come out the same.
+    mutable uint8_t parentSigns = 0;
+    mutable uint64_t parentAxes = 0;
+    mutable uint64_t axesStamp = 0;
+    static inline uint64_t axesStamps = 0;
     unsigned version = 1;
     unsigned turnVersion = 1;
     bool laysOut = false;

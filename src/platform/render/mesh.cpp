@@ -20,19 +20,28 @@ bool Bounds::Intersects(const Bounds& o) const {
 }
 
 Bounds Bounds::Transformed(const Matrix4& m) const {
+    PlacedBounds placed;
+    placed.Make(*this, m);
+    return placed.box;
+}
+
+void PlacedBounds::Make(const Bounds& local, const Matrix4& m) {
     // The matrix's columns as lanes. The centre is glm's matrix times (centre, 1), whose last column times
     // one is itself: (m0 x + m1 y) + (m2 z + m3). Each world axis of the half size gathers the absolute
     // contribution of every local axis. Same operations in the same order as glm's, so the same bits.
     using lanes::Abs;
     using lanes::Lanes;
+    const Vector3 c = local.center, e = local.extents;
     const Lanes c0 = lanes::Load(&m[0][0]), c1 = lanes::Load(&m[1][0]), c2 = lanes::Load(&m[2][0]);
     const Lanes c3 = lanes::Load(&m[3][0]);
-    const Lanes c = (c0 * center.x + c1 * center.y) + (c2 * center.z + c3);
-    const Lanes e = Abs(c0) * extents.x + Abs(c1) * extents.y + Abs(c2) * extents.z;
-    Bounds out;
-    out.center = {c[0], c[1], c[2]};
-    out.extents = {e[0], e[1], e[2]};
-    return out;
+    const Lanes xy = c0 * c.x + c1 * c.y;
+    const Lanes z = c2 * c.z;
+    const Lanes centre = xy + (z + c3);
+    const Lanes half = Abs(c0) * e.x + Abs(c1) * e.y + Abs(c2) * e.z;
+    turnedXY = {xy[0], xy[1], xy[2]};
+    turnedZ = {z[0], z[1], z[2]};
+    box.center = {centre[0], centre[1], centre[2]};
+    box.extents = {half[0], half[1], half[2]};
 }
 
 Mesh::Mesh(std::string n, PrimitiveType s, Bounds b) : name(std::move(n)), shape(s), bounds(b) {}

@@ -30,6 +30,22 @@ struct Bounds {
     }
 };
 
+// A world box made in two steps, so that a move alone redoes only the second: the part of the centre the
+// matrix's first three columns make, kept, and the translation added to it in the full formula's order.
+struct PlacedBounds {
+    Vector3 turnedXY{0};  // m[0] * c.x + m[1] * c.y
+    Vector3 turnedZ{0};   // m[2] * c.z
+    Bounds box;
+    // `box` = `local.Transformed(m)`.
+    void Make(const Bounds& local, const Matrix4& m);
+    // The box under a matrix that differs from the last one made from only in its translation column:
+    // the same bits as making it in full.
+    void Move(const Vector4& translation) {
+        box.center = {turnedXY.x + (turnedZ.x + translation.x), turnedXY.y + (turnedZ.y + translation.y),
+                      turnedXY.z + (turnedZ.z + translation.z)};
+    }
+};
+
 class Mesh : public Object {
 public:
     Mesh(std::string name, PrimitiveType shape, Bounds localBounds);

@@ -33,12 +33,19 @@ Material* Renderer::GetMaterial() {
 
 const Bounds& Renderer::WorldBounds() const {
     const Transform& t = GetTransform();
-    if (boundsOf != &t || boundsVersion != t.WorldVersion()) {
-        worldBounds = LocalBoundsOf().Transformed(t.LocalToWorldMatrix());
-        boundsVersion = t.WorldVersion();
+    const unsigned version = t.WorldVersion();
+    if (boundsOf == &t && boundsVersion == version) return worldBounds.box;
+    const Matrix4& m = t.LocalToWorldMatrix();
+    const uint64_t axes = t.AxesStamp();
+    if (boundsOf == &t && boundsVersion != 0 && boundsAxes == axes) {
+        worldBounds.Move(m[3]);
+    } else {
+        worldBounds.Make(LocalBoundsOf(), m);
+        boundsAxes = axes;
         boundsOf = &t;
     }
-    return worldBounds;
+    boundsVersion = version;
+    return worldBounds.box;
 }
 
 void Renderer::Reflect(FieldVisitor& f) {

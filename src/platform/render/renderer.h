@@ -34,7 +34,7 @@ public:
     Material* DrawnMaterial() const { return instance ? instance.get() : sharedMaterial.Get(); }
 
     Bounds LocalBounds() const { return LocalBoundsOf(); }
-    // Local bounds carried to the world, cached until the transform moves.
+    // Local bounds carried to the world, cached until the transform moves (a move alone shifts them).
     const Bounds& WorldBounds() const;
 
     void Reflect(FieldVisitor& f) override;
@@ -49,8 +49,11 @@ private:
     bool visible = false;
     Ref<Material> sharedMaterial;
     std::unique_ptr<Material> instance;
-    mutable Bounds worldBounds;
+    // The world box, with the transform's WorldVersion and AxesStamp it was made at: a new version with the
+    // same stamp only moved, and shifts the box instead of making it again.
+    mutable PlacedBounds worldBounds;
     mutable unsigned boundsVersion = 0;
+    mutable uint64_t boundsAxes = 0;
     mutable const Transform* boundsOf = nullptr;
     RenderWorld* home = nullptr;
     size_t slot = 0;

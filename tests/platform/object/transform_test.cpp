@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/object/math.h"
@@ -73,6 +75,154 @@ TEST_F(EngineTest, AMovedTransformsMatrixIsTheFullProduct) {
         ExpectFullProduct(t, name + ", moved after its root was scaled");
         t.SetLocalPosition({2, 3, 4});
         ExpectFullProduct(t, name + ", moved again");
+    }
+}
+
+bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string Describe(const Matrix4& m) {
+    std::string out;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &m[c][r], sizeof bits);
+            out += std::to_string(m[c][r]) + "(" + std::to_string(bits) + ") ";
+        }
+        out += "| ";
+    }
+    return out;
+}
+
+// A chain of three: a root, a middle and a leaf, each set through `pose`.
+struct Chain {
+    Transform* root;
+    Transform* middle;
+    Transform* leaf;
+};
+
+Chain MakeChain(const char* name) {
+    Transform& root = SceneObject::Create(name)->GetTransform();
+    Transform& middle = SceneObject::Create(name)->GetTransform();
+    Transform& leaf = SceneObject::Create(name)->GetTransform();
+    middle.SetParent(&root, false);
+    leaf.SetParent(&middle, false);
+    // Quarter turns give rotation columns with zeros in them, where the sign of a zero sum shows.
+    root.SetLocalEulerAngles({0, 90, 0});
+    middle.SetLocalEulerAngles({90, 0, 0});
+    middle.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalEulerAngles({0, 0, 90});
+    leaf.SetLocalScale({-1, 2, 0.5f});
+    leaf.SetLocalPosition({0.5f, 0, -2});
+    return {&root, &middle, &leaf};
+}
+
+struct PoseStep {
+    const char* name;
+    void (*apply)(Chain&);
+};
+
+// Whatever moved or turned, above or here, and however many times between two looks, every level's matrix
+// is the full product to the bit: also the sign of a zero, which `==` would not see. Moves across zero flip
+// the sign of the zeros the parent's translation adds to its children's rotation columns; a parent sent to
+// infinity spoils those columns and its way back must mend them.
+TEST_F(EngineTest, EveryWayOfComingUpToDateGivesTheFullProductsBits) {
+    static const PoseStep steps[] = {
+        {"root moved", [](Chain& c) { c.root->SetPosition({3, 1, 2}); }},
+        {"root moved across zero", [](Chain& c) { c.root->SetPosition({-3, -1, -2}); }},
+        {"root moved to negative zero", [](Chain& c) { c.root->SetPosition({-0.0f, 0, -0.0f}); }},
+        {"middle moved across zero", [](Chain& c) { c.middle->SetLocalPosition({-1, -1, -1}); }},
+        {"middle moved by world position", [](Chain& c) { c.middle->SetPosition({5, -7, 0.25f}); }},
+        {"leaf moved", [](Chain& c) { c.leaf->SetLocalPosition({1, 2, 3}); }},
+        {"root and leaf moved between looks",
+         [](Chain& c) {
+             c.root->SetPosition({10, 0, -10});
+             c.leaf->SetLocalPosition({-1, 0, 0});
+         }},
+        {"middle turned", [](Chain& c) { c.middle->SetLocalEulerAngles({0, 0, 45}); }},
+        {"middle set to the turn it has", [](Chain& c) { c.middle->SetLocalRotation(c.middle->LocalRotation()); }},
+        {"root scaled, then moved",
+         [](Chain& c) {
+             c.root->SetLocalScale({2, 1, -1});
+             c.root->SetPosition({1, 1, 1});
+         }},
+        {"middle moved after the root was scaled", [](Chain& c) { c.middle->SetLocalPosition({0, -3, 0}); }},
+        {"root sent to infinity", [](Chain& c) { c.root->SetPosition({std::numeric_limits<float>::infinity(), 0, 0}); }},
+        {"root brought back", [](Chain& c) { c.root->SetPosition({1, 0, 0}); }},
+        {"leaf re-parented to the root", [](Chain& c) { c.leaf->SetParent(c.root, true); }},
+        {"root moved with the leaf below it", [](Chain& c) { c.root->SetPosition({-4, 2, 0}); }},
+        {"leaf turned and moved", [](Chain& c) {
+             c.leaf->SetLocalEulerAngles({30, 0, 0});
+             c.leaf->SetLocalPosition({0, 0, 0});
+         }},
+    };
+    // Looking at every level after each step, only at the leaf, or only every other step: each order of
+    // bringing up to date must end in the same bits.
+    for (int looks = 0; looks < 3; ++looks) {
+        Chain chain = MakeChain("chain");
+        int n = 0;
+        for (const PoseStep& step : steps) {
+            step.apply(chain);
+            if (looks == 2 && ++n % 2 == 1) continue;
+            const Transform* levels[] = {chain.root, chain.middle, chain.leaf};
+            for (const Transform* t : levels) {
+                if (looks == 1 && t != chain.leaf) continue;
+                const Matrix4 want = FullProduct(*t);
+                const Matrix4& got = t->LocalToWorldMatrix();
+                EXPECT_TRUE(SameBits(got, want)) << step.name << ", looks " << looks << ": got " << Describe(got)
+                                                 << " want " << Describe(want);
+            }
+        }
+    }
+}
+
+// The axes stamp stands through moves and changes with turns: what is made from the rotation and scale
+// columns may be kept exactly while it stands.
+TEST_F(EngineTest, AxesStampStandsThroughMovesAndChangesWithTurns) {
+    Chain chain = MakeChain("stamped");
+    Transform& leaf = *chain.leaf;
+    uint64_t seen = leaf.AxesStamp();
+    Matrix4 axes = leaf.LocalToWorldMatrix();
+    const auto changed = [&] {
+        const bool now = leaf.AxesStamp() != seen;
+        const Matrix4& m = leaf.LocalToWorldMatrix();
+        // A stamp that stands promises the same bits in the first three columns.
+        if (!now) {
+            EXPECT_EQ(std::memcmp(&m[0], &axes[0], sizeof(Vector4) * 3), 0);
+        }
+        seen = leaf.AxesStamp();
+        axes = m;
+        return now;
+    };
+    chain.root->SetPosition({2, 2, 2});
+    leaf.SetLocalPosition({4, 0, 1});
+    chain.middle->SetPosition({1, 1, 1});
+    EXPECT_FALSE(changed()) << "moves on the same side of zero";
+    chain.root->SetPosition({-2, 2, 2});
+    changed();  // may change: zeros took the other sign; the bits are checked either way
+    chain.middle->SetLocalRotation(chain.middle->LocalRotation());
+    EXPECT_FALSE(changed()) << "a turn set to what it was";
+    chain.middle->SetLocalEulerAngles({0, 10, 0});
+    EXPECT_TRUE(changed()) << "the middle turned";
+    leaf.SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(changed()) << "own scale";
+    leaf.SetParent(nullptr, true);
+    changed();
+    leaf.SetPosition({9, 9, 9});
+    EXPECT_FALSE(changed()) << "a root moved";
+}
+
+// The inverse a child's world position is set through is kept between sets and follows the parent.
+TEST_F(EngineTest, WorldPositionSetUnderAMovingParentLandsThere) {
+    Chain chain = MakeChain("inverse");
+    const Vector3 targets[] = {{1, 2, 3}, {1, 2, 3.5f}, {-4, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        for (const Vector3& p : targets) {
+            chain.leaf->SetPosition(p);
+            EXPECT_TRUE(SameBits(chain.middle->WorldToLocalMatrix(), glm::inverse(chain.middle->LocalToWorldMatrix())));
+            EXPECT_NEAR(glm::length(chain.leaf->Position() - p), 0.0f, 1e-4f);
+        }
+        if (i == 0) chain.root->SetPosition({0, 5, 0});
+        if (i == 1) chain.middle->SetLocalEulerAngles({0, 45, 0});
     }
 }
 

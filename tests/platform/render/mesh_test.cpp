@@ -49,4 +49,27 @@ TEST(BoundsTest, WorldBoxHasTheBitsOfThePlainFormula) {
     EXPECT_TRUE(SameBits(box.Transformed(odd), PlainTransformed(box, odd)));
 }
 
+// A box kept from one matrix and shifted to another with the same first three columns has the bits of the
+// box made in full from the second: random turns, scales, centres and translations, with signed zeros.
+TEST(BoundsTest, AShiftedBoxHasTheBitsOfOneMadeInFull) {
+    Random rng(5);
+    auto any = [&](float range) { return rng.Range(-range, range); };
+    for (int i = 0; i < 2000; ++i) {
+        const Quaternion rotation = math::Euler({any(180), any(180), any(180)});
+        Vector3 size{any(3), any(3), any(3)};
+        if (i % 3 == 0) size.z = i % 2 == 0 ? 0.0f : -0.0f;
+        const Matrix4 from = math::TRS({any(100), any(100), any(100)}, rotation, size);
+        Matrix4 to = from;
+        const float reach = i % 5 == 0 ? 1e6f : 50.0f;
+        to[3] = Vector4(any(reach), any(reach), i % 4 == 0 ? -0.0f : any(reach), 1);
+        Bounds local{{any(2), any(2), any(2)}, {std::abs(any(1)), std::abs(any(1)), 0.5f}};
+        if (i % 6 == 0) local.center = {0, -0.0f, 0};
+        PlacedBounds placed;
+        placed.Make(local, from);
+        placed.Move(to[3]);
+        ASSERT_TRUE(SameBits(placed.box, local.Transformed(to))) << "case " << i;
+        ASSERT_TRUE(SameBits(placed.box, PlainTransformed(local, to))) << "case " << i;
+    }
+}
+
 }  // namespace

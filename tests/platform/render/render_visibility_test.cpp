@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,63 @@ TEST_F(VisibilityTest, SkinnedRendererUsesItsOwnBoundsAndScaleCounts) {
     o->GetTransform().SetLocalScale({1, 2, 1});
     Frame();
     EXPECT_EQ(counter->visible, 1) << "scaled bounds reach down to 4";
+}
+
+bool SameBits(const Bounds& x, const Bounds& y) {
+    return std::memcmp(&x.center, &y.center, sizeof x.center) == 0 &&
+           std::memcmp(&x.extents, &y.extents, sizeof x.extents) == 0;
+}
+
+struct BoundsStep {
+    const char* name;
+    void (*apply)(Transform& platform, Transform& turret, SkinnedMeshRenderer& skinned);
+};
+
+// A renderer whose transform only moved shifts its kept box; whatever happened in between (its own moves,
+// a parent's, turns, a new parent, new local bounds, a parent across zero or sent to infinity), the box it
+// gives has the bits of the full formula for the matrix of the moment.
+TEST_F(VisibilityTest, AShiftedBoxHasTheBitsOfOneMadeInFull) {
+    static const BoundsStep steps[] = {
+        {"own move", [](Transform&, Transform& t, SkinnedMeshRenderer&) { t.SetLocalPosition({1, 0.5f, 2}); }},
+        {"platform moved", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetPosition({0, 0, 7.25f}); }},
+        {"platform moved across zero", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetPosition({-3, -1, -7}); }},
+        {"both moved", [](Transform& p, Transform& t, SkinnedMeshRenderer&) {
+             p.SetPosition({0, 0, 1e5f});
+             t.SetLocalPosition({-2, 0, 0});
+         }},
+        {"own turn", [](Transform&, Transform& t, SkinnedMeshRenderer&) { t.SetLocalEulerAngles({0, 33, 0}); }},
+        {"moved after the turn", [](Transform&, Transform& t, SkinnedMeshRenderer&) { t.SetLocalPosition({0, 0, 0.1f}); }},
+        {"platform turned", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetLocalEulerAngles({0, 90, 0}); }},
+        {"platform scaled", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetLocalScale({2, -1, 0.5f}); }},
+        {"new local bounds", [](Transform&, Transform&, SkinnedMeshRenderer& r) {
+             r.SetLocalBounds({{0.25f, 1, 0}, {1, 2, 0.5f}});
+         }},
+        {"moved after new bounds", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetPosition({4, 0, 4}); }},
+        {"platform sent to infinity", [](Transform& p, Transform&, SkinnedMeshRenderer&) {
+             p.SetPosition({std::numeric_limits<float>::infinity(), 0, 0});
+         }},
+        {"platform back", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetPosition({4, 0, 5}); }},
+        {"turret taken off the platform", [](Transform&, Transform& t, SkinnedMeshRenderer&) { t.SetParent(nullptr, true); }},
+        {"moved alone", [](Transform&, Transform& t, SkinnedMeshRenderer&) { t.SetPosition({-1, -1, -1}); }},
+        {"put back on", [](Transform& p, Transform& t, SkinnedMeshRenderer&) { t.SetParent(&p, false); }},
+        {"platform moved again", [](Transform& p, Transform&, SkinnedMeshRenderer&) { p.SetPosition({4, 2, 5}); }},
+    };
+    Transform& platform = SceneObject::Create("platform")->GetTransform();
+    auto* turret = SceneObject::Create("turret");
+    turret->GetTransform().SetParent(&platform, false);
+    auto* skinned = turret->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetLocalBounds({{0, 0.5f, 0}, {0.5f, 1, 0}});
+    auto* cube = SceneObject::Create("barrel")->AddComponent<MeshRenderer>();
+    cube->GetTransform().SetParent(&turret->GetTransform(), false);
+    cube->GetTransform().SetLocalPosition({0, 1, 0.5f});
+    const Renderer* renderers[] = {skinned, cube};
+    for (const BoundsStep& step : steps) {
+        step.apply(platform, turret->GetTransform(), *skinned);
+        for (const Renderer* r : renderers) {
+            const Bounds want = r->LocalBounds().Transformed(r->GetTransform().LocalToWorldMatrix());
+            EXPECT_TRUE(SameBits(r->WorldBounds(), want)) << step.name << ", " << r->GetSceneObject().GetName();
+        }
+    }
 }
 
 TEST_F(VisibilityTest, MainCameraIsTheFirstEnabledTaggedOne) {
