@@ -1,10 +1,10 @@
 #include "platform/object/transform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/engine.h"
+#include "platform/object/float_lanes.h"
 #include "platform/object/scene_object.h"
 #include "platform/object/world.h"
 
@@ -41,53 +41,67 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 namespace {
-constexpr uint8_t kNotPlain = 0x80;
+using lanes::Lanes;
 
-// The sign bits of a translation column, or kNotPlain when one of its numbers is not finite. Each of the
-// first three columns of a product with the parent ends in `parent[3] * 0` (or * -0): a zero whose sign
-// is that of the parent's translation. While those signs stand, a parent that only moved leaves the
-// first three columns as they were, to the bit.
-uint8_t SignsOf(const Vector4& t) {
-    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z) || !std::isfinite(t.w)) return kNotPlain;
-    return static_cast<uint8_t>(std::signbit(t.x) | std::signbit(t.y) << 1 | std::signbit(t.z) << 2 |
-                                std::signbit(t.w) << 3);
+// Each of the first three columns of a product with the parent ends in `parent[3] * 0` (or * -0, or a NaN
+// for an endless scale): zeros that carry the signs of the parent's translation. While those zeros and
+// the parent's own first three columns stand, a parent that only moved leaves this matrix's first three
+// columns as they were, to the bit. The zeros as two words; a translation that is not plain numbers gives
+// NaNs, which `Plain` turns away.
+void ZerosOf(const float* translation, uint64_t out[2]) {
+    const Lanes zeros = lanes::Load(translation) * 0.0f;
+    std::memcpy(out, &zeros, sizeof zeros);
 }
 
-bool SameAxes(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a[0], &b[0], sizeof(Vector4) * 3) == 0; }
+bool Plain(const uint64_t zeros[2]) { return ((zeros[0] | zeros[1]) & 0x7fffffff7fffffffULL) == 0; }
+
+// glm's matrix times a column, `m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3] * v[3]` in that order, four
+// rows at a time.
+Lanes Times(const Matrix4& m, const float* v) {
+    return lanes::Load(&m[0][0]) * v[0] + lanes::Load(&m[1][0]) * v[1] + lanes::Load(&m[2][0]) * v[2] +
+           lanes::Load(&m[3][0]) * v[3];
+}
 }  // namespace
 
 void Transform::MakeWorld() const {
     // Whichever way it goes, the result is glm's full product of the parent's matrix and the local TRS, to
-    // the bit: the translation column alone is the same sums in the same order.
-    const bool turned = ownTurned;
-    if (turned) {
+    // the bit: a move alone makes only the translation column, with the same sums in the same order.
+    worldDirty = false;
+    const Matrix4* p = parent != nullptr ? &parent->LocalToWorldMatrix() : nullptr;
+    uint64_t zeros[2] = {0, 0};
+    if (p != nullptr) ZerosOf(&(*p)[3][0], zeros);
+    const bool axesHold = p == nullptr || (parentAxes == parent->axesStamp && zeros[0] == parentZeros[0] &&
+                                           zeros[1] == parentZeros[1] && Plain(zeros));
+    if (ownTurned || !axesHold) {
+        MakeWorldInFull(p, zeros);
+        return;
+    }
+    const float column[4] = {localPosition.x, localPosition.y, localPosition.z, 1.0f};
+    std::memcpy(&local[3][0], column, sizeof column);
+    if (p == nullptr) {
+        std::memcpy(&world[3][0], column, sizeof column);
+    } else {
+        lanes::Store(&world[3][0], Times(*p, column));
+    }
+}
+
+void Transform::MakeWorldInFull(const Matrix4* p, uint64_t zeros[2]) const {
+    if (ownTurned) {
         local = math::TRS(localPosition, localRotation, localScale);
         ownTurned = false;
     } else {
         local[3] = Vector4(localPosition, 1.0f);
     }
-    worldDirty = false;
-    Matrix4 made;
-    if (parent == nullptr) {
-        if (!turned) {
-            world[3] = local[3];
-            return;
-        }
-        made = local;
-    } else {
-        const Matrix4& p = parent->LocalToWorldMatrix();
-        const uint8_t signs = SignsOf(p[3]);
-        if (!turned && parentAxes == parent->axesStamp && signs == parentSigns && signs != kNotPlain) {
-            const Vector4& column = local[3];
-            world[3] = p[0] * column[0] + p[1] * column[1] + p[2] * column[2] + p[3] * column[3];
-            return;
-        }
+    Matrix4 made = local;
+    if (p != nullptr) {
+        for (int c = 0; c < 4; ++c)
+            lanes::Store(&made[c][0], Times(*p, &local[c][0]));
         parentAxes = parent->axesStamp;
-        parentSigns = signs;
-        made = p * local;
+        parentZeros[0] = zeros[0];
+        parentZeros[1] = zeros[1];
     }
     // A turn that came out the same (a rotation set to what it was) keeps the stamp.
-    if (!SameAxes(made, world)) axesStamp = ++axesStamps;
+    if (std::memcmp(&made[0], &world[0], sizeof(Vector4) * 3) != 0) axesStamp = ++axesStamps;
     world = made;
 }
 

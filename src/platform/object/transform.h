@@ -127,6 +127,7 @@ private:
     void MarkWorldDirty(bool placement, bool turns);
     void MarkTreeDirty(bool turns);
     void MakeWorld() const;
+    void MakeWorldInFull(const Matrix4* parentWorld, uint64_t zeros[2]) const;
 
     Vector3 localPosition{0};
     Quaternion localRotation{1, 0, 0, 0};
@@ -142,9 +143,9 @@ private:
     mutable bool worldDirty = true;
     // The own rotation, scale or parent changed since `local` was made (a new transform has none yet).
     mutable bool ownTurned = true;
-    // Signs (and whether they are plain numbers) of the parent's translation, and the parent's axes stamp,
-    // as they were when `world` was made: while both stand, the first three columns come out the same.
-    mutable uint8_t parentSigns = 0;
+    // The zeros the parent's translation adds to the first three columns (its signs), and the parent's axes
+    // stamp, as they were when `world` was made: while both stand, those columns come out the same.
+    mutable uint64_t parentZeros[2] = {0, 0};
     mutable uint64_t parentAxes = 0;
     mutable uint64_t axesStamp = 0;
     static inline uint64_t axesStamps = 0;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/render/float_lanes.h"
+#include "platform/object/float_lanes.h"
 
 namespace engine {
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
-#include "platform/render/float_lanes.h"
+#include "platform/object/float_lanes.h"
 
 namespace engine {
 
@@ -53,7 +54,8 @@ Camera* RenderWorld::MainCamera() const {
 
 RenderWorld::PackedFrustum::PackedFrustum(const Frustum& f) {
     for (int i = 0; i < 8; ++i) {
-        const Vector4 p = i < 6 ? f.planes[static_cast<size_t>(i)] : Vector4{0};
+        // Lanes 6 and 7 repeat planes 4 and 5, so every lane's answer counts and none changes the result.
+        const Vector4 p = f.planes[static_cast<size_t>(i < 6 ? i : i - 2)];
         nx[i] = p.x;
         ny[i] = p.y;
         nz[i] = p.z;
@@ -74,8 +76,11 @@ bool RenderWorld::PackedFrustum::Intersects(const Bounds& box) const {
         const Lanes radius = Load(ax + i) * e.x + Load(ay + i) * e.y + Load(az + i) * e.z;
         ok[h] = dist + radius >= 0;
     }
-    // Lanes 6 and 7 are padding.
-    return (ok[0][0] & ok[0][1] & ok[0][2] & ok[0][3] & ok[1][0] & ok[1][1]) != 0;
+    // Inside every plane when every lane of both halves is all ones.
+    const lanes::Mask both = ok[0] & ok[1];
+    uint64_t words[2];
+    std::memcpy(words, &both, sizeof words);
+    return (words[0] & words[1]) == ~uint64_t{0};
 }
 
 bool RenderWorld::Judge(Renderer& r) {

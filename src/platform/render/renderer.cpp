@@ -31,10 +31,7 @@ Material* Renderer::GetMaterial() {
     return instance.get();
 }
 
-const Bounds& Renderer::WorldBounds() const {
-    const Transform& t = GetTransform();
-    const unsigned version = t.WorldVersion();
-    if (boundsOf == &t && boundsVersion == version) return worldBounds.box;
+const Bounds& Renderer::RemakeWorldBounds(const Transform& t) const {
     const Matrix4& m = t.LocalToWorldMatrix();
     const uint64_t axes = t.AxesStamp();
     if (boundsOf == &t && boundsVersion != 0 && boundsAxes == axes) {
@@ -44,7 +41,7 @@ const Bounds& Renderer::WorldBounds() const {
         boundsAxes = axes;
         boundsOf = &t;
     }
-    boundsVersion = version;
+    boundsVersion = t.WorldVersion();
     return worldBounds.box;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/object/component.h"
 #include "platform/object/ref.h"
+#include "platform/object/scene_object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -35,7 +36,11 @@ public:
 
     Bounds LocalBounds() const { return LocalBoundsOf(); }
     // Local bounds carried to the world, cached until the transform moves (a move alone shifts them).
-    const Bounds& WorldBounds() const;
+    const Bounds& WorldBounds() const {
+        const Transform& t = GetSceneObject().GetTransform();
+        if (boundsOf == &t && boundsVersion == t.WorldVersion()) return worldBounds.box;
+        return RemakeWorldBounds(t);
+    }
 
     void Reflect(FieldVisitor& f) override;
 
@@ -45,6 +50,7 @@ protected:
 
 private:
     friend class RenderWorld;
+    const Bounds& RemakeWorldBounds(const Transform& t) const;
     bool enabled = true;
     bool visible = false;
     Ref<Material> sharedMaterial;

@@ -1,6 +1,7 @@
-// Four floats worked on side by side, for the visibility pass's box and plane arithmetic: the compilers we
-// build with (GCC, Clang, Emscripten's) turn these into SIMD, with a scalar broadcast on mixed operands.
-// Each lane does the same float operations in the same order as the scalar code it stands for.
+// Four floats worked on side by side, for world matrices and the visibility pass's box and plane arithmetic:
+// the compilers we build with (GCC, Clang, Emscripten's) turn these into SIMD, with a scalar broadcast on
+// mixed operands. Each lane does the same float operations in the same order as the scalar code it stands
+// for.
 #pragma once
 
 #include <cstring>
@@ -15,6 +16,8 @@ inline Lanes Load(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+
+inline void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 // `x >= 0 ? x : -x` per lane, as glm::abs does it (so -0 stays -0): the same bits as the scalar form.
 inline Lanes Abs(Lanes x) {
