@@ -134,10 +134,8 @@ void PhysicsWorld::Forget(Collider& c) {
         }
         c.leavingProxies = 0;
     }
-    for (std::vector<Event>* list : {&events, &enterEvents}) {
-        for (Event& e : *list) {
-            if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
-        }
+    for (Event& e : events) {
+        if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
     }
 }
 
@@ -316,12 +314,6 @@ void PhysicsWorld::Step(float dt) {
     Dispatch();
 }
 
-bool PhysicsWorld::PairWanted(uint32_t a, uint32_t b) const {
-    const Hot& ha = hot[a];
-    const Hot& hb = hot[b];
-    return (ha.trigger || hb.trigger) && (layerMatrix[ha.layer] >> hb.layer & 1u) != 0;
-}
-
 bool PhysicsWorld::ShapesMeet(uint32_t a, uint32_t b) const {
     const Hot& ha = hot[a];
     const Hot& hb = hot[b];
@@ -335,83 +327,58 @@ PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
     return {a, b, static_cast<uint64_t>(proxies[a].serial) << 32 | proxies[b].serial};
 }
 
-void PhysicsWorld::LinkPartner(uint32_t index, uint32_t partner) {
-    Proxy& p = proxies[index];
-    partnerLinks.push_back({partner, p.partners});
-    p.partners = static_cast<uint32_t>(partnerLinks.size() - 1);
-}
-
 void PhysicsWorld::UpdatePairs() {
-    // Known pairs first: leaving colliders and moved ones that no longer overlap end; the rest stay.
     events.clear();
-    enterEvents.clear();
     eventsComponents = SceneObject::LayerOrComponentChanges();
     eventsActivity = SceneObject::ActivityChanges();
-    size_t kept = 0;
+    // Every overlap a moved collider has now, known or new, in the known pairs' order: one pass over both
+    // lists then tells which pairs stay, which end and which begin, and raises their events in order.
+    scratchPairs.clear();
+    FindMovedPairs(scratchPairs);
+    std::sort(scratchPairs.begin(), scratchPairs.end(),
+              [](const Pair& x, const Pair& y) { return x.order < y.order; });
+    // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
+    const auto raise = [&](EventKind kind, const Pair& pair, State a, State b) {
+        if (!a.Receivers() && !b.Receivers()) return;
+        Collider* ca = colliderOf[pair.a];
+        Collider* cb = colliderOf[pair.b];
+        if (ca != nullptr && cb != nullptr)
+            events.push_back({kind, pair.order, ca, cb, Ready(pair.a, eventsComponents, eventsActivity),
+                              Ready(pair.b, eventsComponents, eventsActivity)});
+    };
+    const auto enter = [&](const Pair& pair) {
+        raise(EventKind::Enter, pair, state[pair.a], state[pair.b]);
+        keptPairs.push_back(pair);
+    };
+    keptPairs.clear();
+    size_t f = 0;
+    const size_t found = scratchPairs.size();
     for (const Pair& pair : pairs) {
+        while (f < found && scratchPairs[f].order < pair.order)
+            enter(scratchPairs[f++]);
         const State a = state[pair.a];
         const State b = state[pair.b];
         // Most pairs of a quiet world: both alive, neither moved, nobody listening. They simply stay.
         if (State::Stays(a, b)) {
-            pairs[kept++] = pair;
+            keptPairs.push_back(pair);
             continue;
         }
+        // A leaving collider's pairs end; a moved one's stay exactly when the search found them again.
         bool ends = !a.Alive() || !b.Alive();
-        if (!ends && (a.Moved() || b.Moved()))
-            ends = !PairWanted(pair.a, pair.b) || !ShapesMeet(pair.a, pair.b);
-        // Pairs between objects where nothing listens raise nothing (the flags are read back every step).
-        if (a.Receivers() || b.Receivers()) {
-            Collider* ca = colliderOf[pair.a];
-            Collider* cb = colliderOf[pair.b];
-            if (ca != nullptr && cb != nullptr)
-                events.push_back({ends ? EventKind::Exit : EventKind::Stay, pair.order, ca, cb,
-                                  Ready(pair.a, eventsComponents, eventsActivity),
-                                  Ready(pair.b, eventsComponents, eventsActivity)});
+        if (!ends && (a.Moved() || b.Moved())) {
+            ends = !(f < found && scratchPairs[f].order == pair.order);
+            if (!ends) ++f;
         }
-        if (ends) continue;
-        pairs[kept++] = pair;
-        // Moved colliders look for new partners next; they must know the ones they already have.
-        if (a.Moved()) LinkPartner(pair.a, pair.b);
-        if (b.Moved()) LinkPartner(pair.b, pair.a);
+        raise(ends ? EventKind::Exit : EventKind::Stay, pair, a, b);
+        if (!ends) keptPairs.push_back(pair);
     }
-    pairs.resize(kept);
-
-    scratchPairs.clear();
-    FindNewPairs(scratchPairs);
-    for (uint32_t index : movedList)
-        proxies[index].partners = UINT32_MAX;
-    partnerLinks.clear();
-    if (scratchPairs.empty()) return;
-    std::sort(scratchPairs.begin(), scratchPairs.end(),
-              [](const Pair& x, const Pair& y) { return x.order < y.order; });
-    for (const Pair& pair : scratchPairs) {
-        if (state[pair.a].Receivers() || state[pair.b].Receivers())
-            enterEvents.push_back({EventKind::Enter, pair.order, colliderOf[pair.a], colliderOf[pair.b],
-                                   Ready(pair.a, eventsComponents, eventsActivity),
-                                   Ready(pair.b, eventsComponents, eventsActivity)});
-    }
-    MergeByOrder(pairs, scratchPairs);
+    while (f < found)
+        enter(scratchPairs[f++]);
+    pairs.swap(keptPairs);
 }
 
-template <typename T>
-void PhysicsWorld::MergeByOrder(std::vector<T>& into, const std::vector<T>& more) {
-    // From the back, in place: nothing to allocate once the list has grown to its size (the library's merge
-    // takes a temporary buffer every time). On equal orders the entries already there come first.
-    if (more.empty()) return;
-    size_t i = into.size();
-    size_t j = more.size();
-    into.resize(i + j);
-    for (size_t k = into.size(); j > 0;) {
-        if (i > 0 && into[i - 1].order > more[j - 1].order) {
-            into[--k] = into[--i];
-        } else {
-            into[--k] = more[--j];
-        }
-    }
-}
-
-void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
-    // Only colliders that moved (or arrived, or changed) can start a pair; two moved ones test once.
+void PhysicsWorld::FindMovedPairs(std::vector<Pair>& found) {
+    // Only colliders that moved (or arrived, or changed) can start or end a pair; two moved ones test once.
     // Moved colliders lie anywhere in memory, and so do their cells and neighbours: each is asked for a few
     // colliders ahead (its record, then its cells, then the neighbours listed there), so that the cache
     // misses of several colliders overlap instead of following one another.
@@ -472,9 +439,6 @@ void PhysicsWorld::FindNewPairs(std::vector<Pair>& found) {
 }
 
 void PhysicsWorld::TestCandidate(uint32_t ia, uint32_t ib, std::vector<Pair>& found) {
-    for (uint32_t link = proxies[ia].partners; link != UINT32_MAX; link = partnerLinks[link].next) {
-        if (partnerLinks[link].partner == ib) return;
-    }
     if (proxies[ia].object == proxies[ib].object || !ShapesMeet(ia, ib)) return;
     found.push_back(MakePair(ia, ib));
 }
@@ -494,7 +458,6 @@ void PhysicsWorld::EndFrame() {
         };
         if (std::none_of(leavingList.begin(), leavingList.end(), destroyed)) return;
         events.clear();
-        enterEvents.clear();
         size_t kept = 0;
         for (const Pair& pair : pairs) {
             if (destroyed(pair.a) || destroyed(pair.b)) {
@@ -524,24 +487,14 @@ void PhysicsWorld::EndFrame() {
 // ---- events ----------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Dispatch() {
-    // The known pairs' events and the new pairs' enters, each sorted by order, go out merged as they are
-    // read: a list of hundreds of stays is not moved about to make room for a few enters.
-    size_t i = 0;
-    size_t j = 0;
-    for (;;) {
-        const bool enter =
-            j < enterEvents.size() && (i == events.size() || enterEvents[j].order < events[i].order);
-        if (!enter && i == events.size()) break;
-        std::vector<Event>& list = enter ? enterEvents : events;
-        const size_t k = enter ? j++ : i++;
-        const Event e = list[k];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event e = events[i];
         if (e.a == nullptr || e.b == nullptr) continue;
         Send(e.kind, e.ra, *e.a, *e.b);
-        if (list[k].a == nullptr) continue;  // torn down meanwhile
+        if (events[i].a == nullptr) continue;  // torn down meanwhile
         Send(e.kind, e.rb, *e.b, *e.a);
     }
     events.clear();
-    enterEvents.clear();
 }
 
 bool PhysicsWorld::RefreshReceivers(Collider& self) {

@@ -115,9 +115,8 @@ private:
         Collider* collider = nullptr;  // nullptr once forgotten at teardown
         Transform* transform = nullptr;
         unsigned componentsVersion = 0;
-        uint32_t partners = UINT32_MAX;  // this step's known pairs of a moved collider (list in partnerLinks)
-        uint32_t serial = 0;             // registration order, never reused: the order of events
-        unsigned version = 0;            // the transform's WorldVersion the shape was made from
+        uint32_t serial = 0;                    // registration order, never reused: the order of events
+        unsigned version = 0;                   // the transform's WorldVersion the shape was made from
         uint32_t nextOnTransform = UINT32_MAX;  // next proxy of a collider on the same object
         bool leaving = false;                   // removed, its pairs end at the next step
         bool stale = false;                     // on staleList: its transform changed since the last Sync
@@ -168,18 +167,13 @@ private:
     void Place(uint32_t index);
     void MarkMoved(uint32_t index);
     void UpdatePairs();
-    // Merges `more` (sorted by order) into `into` (sorted by order).
-    template <typename T>
-    static void MergeByOrder(std::vector<T>& into, const std::vector<T>& more);
-    void FindNewPairs(std::vector<Pair>& found);
-    // The last checks of a candidate whose layers and bounds already fit: a pair it has, its own object, the
-    // exact shapes.
+    // Every pair a moved collider overlaps now (known or not), each once, in no particular order.
+    void FindMovedPairs(std::vector<Pair>& found);
+    // The last checks of a candidate whose layers and bounds already fit: its own object, the exact shapes.
     void TestCandidate(uint32_t a, uint32_t b, std::vector<Pair>& found);
-    bool PairWanted(uint32_t a, uint32_t b) const;
     // Exact overlap of the two shapes (the pair's layers and objects are not looked at).
     bool ShapesMeet(uint32_t a, uint32_t b) const;
     Pair MakePair(uint32_t a, uint32_t b) const;
-    void LinkPartner(uint32_t index, uint32_t partner);
     void ReleaseProxy(uint32_t index);
     void ReleaseLeaving();
     void Dispatch();
@@ -226,15 +220,10 @@ private:
     std::vector<uint32_t> movedList;
     std::vector<uint32_t> staleList;
     std::vector<uint32_t> leavingList;
-    std::vector<Pair> pairs;  // sorted by `order`
-    struct PartnerLink {
-        uint32_t partner;
-        uint32_t next;
-    };
-    std::vector<PartnerLink> partnerLinks;
-    std::vector<Pair> scratchPairs;
-    std::vector<Event> events;       // of known pairs, sorted by order
-    std::vector<Event> enterEvents;  // of new pairs, sorted by order: Dispatch merges the two
+    std::vector<Pair> pairs;         // sorted by `order`
+    std::vector<Pair> scratchPairs;  // a step's overlaps of moved colliders
+    std::vector<Pair> keptPairs;     // the next step's pairs, as they are made (swapped with `pairs`)
+    std::vector<Event> events;       // sorted by order
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;

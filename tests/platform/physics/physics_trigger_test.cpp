@@ -425,7 +425,8 @@ TEST_F(TriggerTest, EventOrderFollowsRegistrationNotPosition) {
     EXPECT_EQ(Take(), (Journal{"Zone.Enter(Third)", "Zone.Enter(First)", "Zone.Enter(Second)"}));
 }
 
-// Enters of new pairs, stays and exits of known ones go out in one order, the pairs' own, whatever their kind.
+// Enters of new pairs, stays and exits of known ones go out in one order, the pairs' own, whatever their
+// kind.
 TEST_F(TriggerTest, EntersStaysAndExitsOfOneStepInterleaveInPairOrder) {
     BoxCollider* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
     BoxCollider* early = Box("Early", {10, 0, 0});
@@ -445,6 +446,35 @@ TEST_F(TriggerTest, EntersStaysAndExitsOfOneStepInterleaveInPairOrder) {
     middle->GetTransform().SetPosition({10, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Journal{"Zone.Stay(Early)", "Zone.Exit(Middle)", "Zone.Stay(Late)"}));
+}
+
+// Two colliders that both move every step keep one pair while they overlap: one enter, stays, one exit, in
+// either registration order and whichever of them is the trigger.
+TEST_F(TriggerTest, TwoMovingCollidersKeepOnePairWhileTheyOverlap) {
+    for (const bool triggerFirst : {true, false}) {
+        SCOPED_TRACE(triggerFirst ? "trigger registered first" : "trigger registered second");
+        BoxCollider* first = Box("First", {0, 0, 0}, {1, 1, 1}, triggerFirst);
+        BoxCollider* second = Box("Second", {5, 0, 0}, {1, 1, 1}, !triggerFirst);
+        Listen(first);
+        Step();
+        EXPECT_TRUE(Take().empty());
+        // Both drift along z together; the second closes in along x, stays, then leaves.
+        const float xs[] = {0.5f, 0.4f, 0.3f, 3.0f};
+        const Journal expected[] = {
+            {"First.Enter(Second)"}, {"First.Stay(Second)"}, {"First.Stay(Second)"}, {"First.Exit(Second)"}};
+        for (size_t i = 0; i < std::size(xs); ++i) {
+            const float z = 0.25f * static_cast<float>(i + 1);
+            first->GetTransform().SetPosition({0, 0, z});
+            second->GetTransform().SetPosition({xs[i], 0, z});
+            Step();
+            EXPECT_EQ(Take(), expected[i]) << "step " << i;
+            EXPECT_EQ(Physics().PairCount(), i < 3 ? 1 : 0) << "step " << i;
+        }
+        Destroy(&first->GetSceneObject());
+        Destroy(&second->GetSceneObject());
+        Step();
+        Take();
+    }
 }
 
 TEST_F(TriggerTest, HandlersMayDisableOrAddCollidersMidDispatch) {
@@ -486,8 +516,10 @@ TEST_F(TriggerTest, AHandlerChangingALaterReceiverIsHeardByTheNextEvent) {
     const Case cases[] = {
         {"disabled", [](TriggerJournal& b, PhysicsTest&) { b.SetEnabled(false); }, withoutB},
         {"destroyed", [](TriggerJournal& b, PhysicsTest&) { Destroy(&b); }, withoutB},
-        {"object off", [](TriggerJournal& b, PhysicsTest&) { b.GetSceneObject().SetActive(false); }, withoutB},
-        {"second receiver", [](TriggerJournal& b, PhysicsTest& t) { t.Listen(&b); },
+        {"object off", [](TriggerJournal& b, PhysicsTest&) { b.GetSceneObject().SetActive(false); },
+         withoutB},
+        {"second receiver",
+         [](TriggerJournal& b, PhysicsTest& t) { t.Listen(&b); },
          {"Zone.Stay(A)", "A.Stay(Zone)", "Zone.Stay(B)", "B.Stay(Zone)", "B.Stay(Zone)"}},
     };
     for (const Case& k : cases) {
@@ -505,7 +537,8 @@ TEST_F(TriggerTest, AHandlerChangingALaterReceiverIsHeardByTheNextEvent) {
         meddler->once = [&] { k.meddle(*heardByB, *this); };
         Step();
         EXPECT_EQ(Take(), k.heard);
-        for (Collider* c : {static_cast<Collider*>(zone), static_cast<Collider*>(a), static_cast<Collider*>(b)})
+        for (Collider* c :
+             {static_cast<Collider*>(zone), static_cast<Collider*>(a), static_cast<Collider*>(b)})
             Destroy(&c->GetSceneObject());
         Step();
         Take();
