@@ -84,7 +84,7 @@ public:
     const std::vector<Transform*>& Children() const { return children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling() { SetSiblingIndex(ChildCount()); }
+    void SetAsLastSibling() { SetSiblingIndex(parent != nullptr ? parent->ChildCount() : 0); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     // Direct child with that name, or nullptr.
     Transform* Find(const std::string& childName) const;

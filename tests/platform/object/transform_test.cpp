@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/object/math.h"
 #include "platform/object/scene_object.h"
@@ -249,6 +250,28 @@ TEST_F(EngineTest, TurnVersionMovesWithTurnsScalesAndParentsOnly) {
     EXPECT_TRUE(moved()) << "parent's turn";
     child.SetParent(nullptr);
     EXPECT_TRUE(moved()) << "new parent";
+}
+
+// Sibling moves count in the parent's list, whatever children the moved transform has of its own.
+TEST_F(EngineTest, SiblingMovesPlaceATransformFirstOrLastAmongItsSiblings) {
+    Transform& parent = SceneObject::Create("parent")->GetTransform();
+    std::vector<Transform*> kids;
+    for (const char* name : {"a", "b", "c"})
+        kids.push_back(&SceneObject::Create(name, &parent)->GetTransform());
+    SceneObject::Create("grandchild", kids[0]);
+    const auto order = [&] {
+        std::string names;
+        for (const Transform* t : parent.Children()) names += t->GetSceneObject().GetName();
+        return names;
+    };
+    kids[0]->SetAsLastSibling();
+    EXPECT_EQ(order(), "bca");
+    kids[2]->SetAsFirstSibling();
+    EXPECT_EQ(order(), "cba");
+    kids[1]->SetSiblingIndex(99);
+    EXPECT_EQ(order(), "cab") << "past the end means last";
+    parent.SetAsLastSibling();  // no parent: nothing to move among
+    EXPECT_EQ(parent.Parent(), nullptr);
 }
 
 }  // namespace
