@@ -7,6 +7,7 @@
 #include "platform/object/field_visitor.h"
 #include "platform/object/ref.h"
 #include "platform/render/camera.h"
+#include "platform/ui/raycast_targets.h"
 
 namespace engine {
 
@@ -63,6 +64,8 @@ private:
         bool operator==(const ScaleInputs&) const = default;
     } scaledFor;
     float scaleCache = 1;
+    // This canvas's tree as the event system's casts walk it.
+    RaycastTargets raycastTargets;
 };
 
 

@@ -209,31 +209,6 @@ bool EventSystem::ScreenToLocal(const RectTransform& rt, Vector2 screen, Vector2
     return rt.RayToLocal(cast.origin, cast.direction, local);
 }
 
-Graphic* EventSystem::RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const {
-    SceneObject& o = t.GetSceneObject();
-    if (o.IsDestroyed() || !o.ActiveInHierarchy()) return nullptr;
-    if (auto* nested = o.GetComponent<Canvas>();
-        nested != nullptr && nested != &root && nested->IsEnabled() && nested->SortingCanvas() == nested) {
-        return nullptr;  // sorted on its own
-    }
-    if (const auto* g = o.GetComponent<CanvasGroup>(); g != nullptr && g->IsEnabled()) {
-        allowed = g->ignoreParentGroups ? g->blocksRaycasts : allowed && g->blocksRaycasts;
-    }
-    const auto& kids = t.Children();
-    for (size_t i = kids.size(); i-- > 0;) {
-        if (Graphic* hit = RaycastTree(*kids[i], root, cast, allowed)) return hit;
-    }
-    if (!allowed) return nullptr;
-    auto* graphic = o.GetComponent<Graphic>();
-    const RectTransform* rt = SceneObject::As<RectTransform>(&t);
-    if (graphic == nullptr || rt == nullptr || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) {
-        return nullptr;
-    }
-    Vector2 local;
-    if (!rt->RayToLocal(cast.origin, cast.direction, local)) return nullptr;
-    return rt->Rect().Contains(local) ? graphic : nullptr;
-}
-
 Graphic* EventSystem::Raycast(Vector2 screen) const {
     SortCanvases();
     for (Canvas* c : sorted) {
@@ -242,7 +217,7 @@ Graphic* EventSystem::Raycast(Vector2 screen) const {
         // Groups above a nested canvas still apply to it.
         const Transform* parent = c->GetTransform().Parent();
         const bool allowed = parent == nullptr || CanvasGroup::AllowsRaycasts(*parent);
-        if (Graphic* hit = RaycastTree(c->GetTransform(), *c, cast, allowed)) return hit;
+        if (Graphic* hit = c->raycastTargets.Cast(*c, cast.origin, cast.direction, allowed)) return hit;
     }
     return nullptr;
 }

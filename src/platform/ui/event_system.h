@@ -74,7 +74,6 @@ private:
         Vector3 direction;
     };
     bool CastFor(Canvas& canvas, Vector2 screen, Cast& cast) const;
-    Graphic* RaycastTree(Transform& t, const Canvas& root, const Cast& cast, bool allowed) const;
     // Fills `sorted` (kept between casts so that a press allocates nothing).
     void SortCanvases() const;
     PointerState* FindPointer(int id);
