@@ -32,4 +32,13 @@ bool ComponentTypes::Learn(uint32_t slot, uint32_t id, bool yes) {
     return yes;
 }
 
+void ComponentTypes::LearnOffset(uint32_t slot, uint32_t id, std::ptrdiff_t offset) {
+    // Unattached, or a part too far away to keep (no real type comes near): asked by a cast every time.
+    if (slot == 0 || (offset != kNotOne && (offset <= kNotOne || offset > INT32_MAX))) return;
+    if (offsets.size() <= slot) offsets.resize(slot + 1);
+    std::vector<int32_t>& row = offsets[slot];
+    if (row.size() <= id) row.resize(id + 1, kUnknownOffset);
+    row[id] = static_cast<int32_t>(offset);
+}
+
 }  // namespace engine

@@ -76,14 +76,15 @@ public:
             if (auto* t = As<T>(c.get()); t != nullptr && !c->IsDestroyed()) out.push_back(t);
         }
     }
-    // `c` as a T when it is one: component types by the id table, interfaces by a cast.
+    // `c` as a T when it is one, by the type tables: component types by their ids, interfaces by where
+    // their part lies in the concrete type.
     template <typename T>
     static T* As(Component* c) {
         if (c == nullptr) return nullptr;
         if constexpr (std::is_base_of_v<Component, T>) {
             return ComponentTypes::Is<T>(*c, c->typeSlot) ? static_cast<T*>(c) : nullptr;
         } else {
-            return dynamic_cast<T*>(c);
+            return ComponentTypes::Cast<T>(*c, c->typeSlot);
         }
     }
     template <typename T>

@@ -61,13 +61,14 @@ public:
     virtual void OnDeselect() = 0;
 };
 
-// The first active and enabled behaviour implementing H on `o`, or nullptr.
+// The first active and enabled behaviour implementing H on `o`, or nullptr. Both questions go by the
+// component type tables: a press asks them of every object from the hit up to its root, several times over.
 template <typename H>
 H* FindHandlerOn(const SceneObject& o) {
     for (const auto& c : o.Components()) {
         auto* b = SceneObject::As<Behaviour>(c.get());
         if (b == nullptr || b->IsDestroyed() || !b->IsActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<H*>(b)) return h;
+        if (auto* h = SceneObject::As<H>(c.get())) return h;
     }
     return nullptr;
 }
