@@ -51,6 +51,8 @@ void Animator::Awake() {
 
 void Animator::Update() {
     stateTime += Time::Get().deltaTime * speed;
+    // Nothing can fire without a trigger, which is most frames of most animators: skip the name checks.
+    if (setTriggers.empty()) return;
     // One transition per frame, the first listed that matches, as a real animator advances per evaluation.
     for (const AnimatorTransition& t : transitions) {
         if ((t.from == "Any" || t.from == current) && IsTriggerSet(t.trigger)) {
