@@ -24,10 +24,11 @@ Canvas::~Canvas() {
 Canvas* Canvas::RootCanvas() {
     const uint64_t activity = SceneObject::ActivityChanges(), components = SceneObject::LayerOrComponentChanges();
     if (rootCache != nullptr && rootActivity == activity && rootComponents == components) return rootCache;
+    // The outermost enabled one above this object (a second canvas on this object does not count).
     Canvas* root = this;
-    for (Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
-        auto* c = t->GetSceneObject().GetComponent<Canvas>();
-        if (c != nullptr && c->IsEnabled()) root = c;
+    for (const auto& link : canvasesAbove.For(GetTransform())) {
+        Canvas* c = link.component.Get();
+        if (link.steps > 0 && c->IsEnabled()) root = c;
     }
     rootCache = root;
     rootActivity = activity;
@@ -36,10 +37,16 @@ Canvas* Canvas::RootCanvas() {
 }
 
 Canvas* Canvas::SortingCanvas() {
-    for (Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
-        auto* c = t->GetSceneObject().GetComponent<Canvas>();
-        if (c == nullptr || !c->IsEnabled()) continue;
-        if (c->overrideSorting || c->RootCanvas() == c) return c;
+    // The nearest enabled canvas that overrides the sorting or is a root: one with no enabled canvas above
+    // it, which in the chain (one canvas per object, nearest first) is one at or past the outermost enabled.
+    const auto& links = canvasesAbove.For(GetTransform());
+    size_t outermost = 0;
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i].component.Get()->IsEnabled()) outermost = i;
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+        Canvas* c = links[i].component.Get();
+        if (c->IsEnabled() && (c->overrideSorting || i == outermost)) return c;
     }
     return this;
 }

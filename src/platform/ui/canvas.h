@@ -7,6 +7,7 @@
 #include "platform/object/field_visitor.h"
 #include "platform/object/ref.h"
 #include "platform/render/camera.h"
+#include "platform/ui/component_chain.h"
 #include "platform/ui/raycast_targets.h"
 
 namespace engine {
@@ -54,6 +55,9 @@ private:
     // or disabled and no component list changed since (every frame's casts and fits ask for it).
     Canvas* rootCache = nullptr;
     uint64_t rootActivity = 0, rootComponents = 0;
+    // The canvases at and above this one: roots and sorting canvases are read from it, so bullets switching
+    // on and off elsewhere only cost a walk up the path.
+    ComponentChain<Canvas> canvasesAbove;
     // The scale worked out last and what it was worked out from.
     struct ScaleInputs {
         int width = -1, height = -1;

@@ -2,15 +2,10 @@
 // for them every frame, and walking its ancestors' component lists each time was a dear part of the frame.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "platform/object/ref.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/component_chain.h"
 
 namespace engine {
-
-class Transform;
 
 class CanvasGroupChain {
 public:
@@ -18,16 +13,7 @@ public:
     bool AllowsInteraction(const Transform& t);
 
 private:
-    // True when the groups found last still are the groups at and above `t`.
-    bool StillHolds(const Transform& t) const;
-    void Find(const Transform& t);
-
-    // Every transform from `t` up to its root, as found: a re-parenting anywhere shows as a difference.
-    // The pointers are only compared, never followed.
-    std::vector<const Transform*> path;
-    // The first live group of each object on the path that has one, nearest first.
-    std::vector<Ref<CanvasGroup>> groups;
-    uint64_t componentChanges = UINT64_MAX;
+    ComponentChain<CanvasGroup> groups;
 };
 
 }  // namespace engine
