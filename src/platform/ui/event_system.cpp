@@ -42,19 +42,25 @@ void EventSystem::AddCanvas(Canvas& c) {
     c.home = this;
     c.order = nextCanvasOrder++;
     canvases.push_back(&c);
+    ++registrations;
+    watchedActivity = UINT64_MAX;
 }
 void EventSystem::RemoveCanvas(Canvas& c) {
     std::erase(canvases, &c);
     c.home = nullptr;
+    ++registrations;
     watchedActivity = UINT64_MAX;  // the watched lists may hold it
 }
 void EventSystem::AddLayoutGroup(LayoutGroup& g) {
     g.home = this;
     layoutGroups.push_back(&g);
+    ++registrations;
+    watchedActivity = UINT64_MAX;
 }
 void EventSystem::RemoveLayoutGroup(LayoutGroup& g) {
     std::erase(layoutGroups, &g);
     g.home = nullptr;
+    ++registrations;
     watchedActivity = UINT64_MAX;
 }
 
@@ -89,14 +95,34 @@ void EventSystem::ListWatched() {
     // Only what the layout works with: a switched-off canvas or group waits for its switch-on, which moves
     // the activity counter, and only a root canvas reads its scaler.
     watchedCanvases.clear();
+    shape.clear();
+    shape.push_back(registrations);
     for (Canvas* c : canvases) {
-        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        const auto* scaler = c->RootCanvas() == c ? c->GetSceneObject().GetComponent<CanvasScaler>() : nullptr;
+        const bool on = !c->IsDestroyed() && c->IsActiveAndEnabled();
+        shape.push_back(on);
+        if (!on) continue;
+        Canvas* root = c->RootCanvas();
+        const auto* scaler = root == c ? c->GetSceneObject().GetComponent<CanvasScaler>() : nullptr;
         watchedCanvases.push_back({c, scaler});
+        shape.push_back(reinterpret_cast<uintptr_t>(root));
+        shape.push_back(reinterpret_cast<uintptr_t>(scaler));
     }
     watchedGroups.clear();
     for (const LayoutGroup* g : layoutGroups) {
-        if (!g->IsDestroyed() && g->IsActiveAndEnabled()) watchedGroups.push_back(g);
+        const bool on = !g->IsDestroyed() && g->IsActiveAndEnabled();
+        shape.push_back(on);
+        if (!on) continue;
+        watchedGroups.push_back(g);
+        const Transform& t = g->GetTransform();
+        shape.push_back(static_cast<uintptr_t>(Depth(t)));
+        shape.push_back(t.Children().size());
+        // A child that is new in the same place is a new rectangle placed there, which the rectangle
+        // counter sees (plain transforms are not laid out).
+        for (const Transform* k : t.Children()) {
+            const SceneObject& o = k->GetSceneObject();
+            shape.push_back(reinterpret_cast<uintptr_t>(k));
+            shape.push_back(!o.IsDestroyed() && o.ActiveSelf());
+        }
     }
 }
 
@@ -130,6 +156,7 @@ void EventSystem::ReadSettings(std::vector<uint32_t>& out) {
 }
 
 void EventSystem::RefreshLayout() {
+    ++layoutRuns;
     for (Canvas* c : canvases) {
         if (!c->IsDestroyed() && c->IsActiveAndEnabled())
             c->FitToScreen(engine.ScreenWidth(), engine.ScreenHeight());
@@ -152,13 +179,26 @@ void EventSystem::RefreshLayout() {
     // Read after the work: what the layout itself moved is part of the state it leaves.
     laidOut = StampNow();
     ReadSettings(laidOutSettings);
+    laidOutShape = shape;
 }
 
 void EventSystem::RefreshLayoutIfChanged() {
-    if (StampNow() == laidOut) {
-        ReadSettings(settingsNow);
-        if (settingsNow == laidOutSettings) return;
+    const LayoutStamp now = StampNow();
+    if (!(now == laidOut)) {
+        if (now.width != laidOut.width || now.height != laidOut.height || now.rects != laidOut.rects) {
+            RefreshLayout();
+            return;
+        }
+        // Only objects or components changed: most often bullets and enemies, which the layout never reads.
+        ListWatched();
+        if (shape != laidOutShape) {
+            RefreshLayout();
+            return;
+        }
+        laidOut = now;
     }
+    ReadSettings(settingsNow);
+    if (settingsNow == laidOutSettings) return;
     RefreshLayout();
 }
 

@@ -39,6 +39,8 @@ public:
     // setting of a canvas, canvas scaler or layout group. The frame runs it at its start (what changed
     // between frames) and after the visibility pass (what the frame changed).
     void RefreshLayoutIfChanged();
+    // How many times the layout ran: for tests and measurements of what makes it run.
+    uint64_t LayoutRuns() const { return layoutRuns; }
 
     // The front-most active raycast-target graphic under a screen point, or nullptr. Canvases of higher
     // sorting order are in front (overlays in front of world-space canvases); within a canvas, later siblings
@@ -91,7 +93,7 @@ private:
     // they are plain fields that change without telling anyone, so they are compared as they are.
     void ReadSettings(std::vector<uint32_t>& out);
     // The switched-on canvases (with their scaler when they are roots) and layout groups whose settings are
-    // read; listed again only when an activity or component counter moved.
+    // read, and the layout's `shape`; listed again only when an activity or component counter moved.
     void ListWatched();
 
     Engine& engine;
@@ -106,6 +108,14 @@ private:
     };
     std::vector<WatchedCanvas> watchedCanvases;
     std::vector<const LayoutGroup*> watchedGroups;
+    // What of the layout's input an object switched, re-parented, made or destroyed can change without a UI
+    // rectangle's values changing too: which canvases and groups are switched on, each canvas's root and
+    // scaler, each group's depth and children with their switches. The activity and component counters move
+    // for every bullet, so a frame whose only changes are those lays out again only when this differs from
+    // what it was at the last layout.
+    std::vector<uintptr_t> shape, laidOutShape;
+    uint64_t registrations = 0;
+    uint64_t layoutRuns = 0;  // canvases and groups made or gone: the lists above may hold a new one
     uint64_t watchedActivity = UINT64_MAX, watchedComponents = UINT64_MAX;
     mutable std::vector<Canvas*> sorted;
     struct SortKey {

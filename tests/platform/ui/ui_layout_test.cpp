@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/engine.h"
 #include "platform/object/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -256,6 +258,70 @@ TEST_F(UiLayoutTest, ChangesMadeDuringAFrameAreLaidOutByItsEnd) {
     EXPECT_EQ(root->LocalScale(), (Vector3{1, 1, 1}));
     EXPECT_EQ(root->LocalRotation(), math::kIdentity);
     ExpectCorners(a, {0, 0}, {50, 100});
+}
+
+// Objects switched, re-parented, made and destroyed outside the UI (bullets do so all through play) leave
+// the layout alone; the same kinds of change to what the layout reads are laid out by the frame's end.
+TEST_F(UiLayoutTest, ActivityElsewhereSkipsTheLayoutButItsOwnIsLaidOut) {
+    game->SetScreenSize(720, 1280);
+    RectTransform* root = MakeCanvas();
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
+    RectTransform* row = Make("row", root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {500, 100});
+    auto* group = row->GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    RectTransform* a = Make("a", row, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {50, 100});
+    RectTransform* b = Make("b", row, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {70, 100});
+    // A second screen canvas under a plain holder: moving the holder changes whether it is a root.
+    Transform& holder = SceneObject::Create("holder")->GetTransform();
+    auto* secondObject = SceneObject::CreateWith<RectTransform>("second", &holder);
+    secondObject->AddComponent<CanvasScaler>();
+    auto* second = secondObject->AddComponent<Canvas>();
+    Frame();
+    const float fitted = 720.0f / 1080.0f;
+    ASSERT_NEAR(second->ScaleFactor(), fitted, 1e-6);
+
+    const uint64_t runs = game->Events().LayoutRuns();
+    SceneObject* pool = SceneObject::Create("pool");
+    SceneObject* bullet = SceneObject::Create("bullet", &pool->GetTransform());
+    bullet->SetActive(false);
+    bullet->GetTransform().SetParent(nullptr);
+    bullet->SetActive(true);
+    bullet->AddComponent<SpacingScript>()->SetEnabled(false);
+    Destroy(pool);
+    Frames(2);
+    EXPECT_EQ(game->Events().LayoutRuns(), runs);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"a child switched off", [&] { a->GetSceneObject().SetActive(false); },
+         [&] { ExpectCorners(b, {0, 0}, {70 * fitted, 100 * fitted}); }},
+        {"on again", [&] { a->GetSceneObject().SetActive(true); },
+         [&] { ExpectCorners(b, {50 * fitted, 0}, {120 * fitted, 100 * fitted}); }},
+        {"the group switched on again after its children were reordered",
+         [&] {
+             group->SetEnabled(false);
+             b->SetAsFirstSibling();
+             Frame();
+             group->SetEnabled(true);
+         },
+         [&] { ExpectCorners(a, {70 * fitted, 0}, {120 * fitted, 100 * fitted}); }},
+        {"the second canvas's holder moved under the first", [&] { holder.SetParent(root); },
+         [&] { EXPECT_EQ(second->ScaleFactor(), 1.0f) << "nested: not fitted"; }},
+        {"moved out again", [&] { holder.SetParent(nullptr); },
+         [&] { EXPECT_NEAR(second->ScaleFactor(), fitted, 1e-6); }},
+        {"the first canvas's scaler destroyed", [&] { Destroy(scaler); },
+         [&] { EXPECT_EQ(canvas->ScaleFactor(), 1.0f); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frame();
+        step.check();
+    }
 }
 
 TEST_F(UiLayoutTest, SliderClampsRoundsAndMovesItsFill) {
