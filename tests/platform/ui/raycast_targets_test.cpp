@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/ui_objects.h"
 
 using namespace engine;
 
@@ -71,15 +72,7 @@ protected:
     }
     static RectTransform* Rt(SceneObject* o) { return static_cast<RectTransform*>(&o->GetTransform()); }
     static SceneObject* Box(const char* name, RectTransform* parent, float x, float y, float w, float h) {
-        auto* o = SceneObject::CreateWith<RectTransform>(name, parent);
-        RectTransform* rt = Rt(o);
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetSizeDelta({w, h});
-        rt->SetAnchoredPosition({x, y});
-        o->AddComponent<Image>();
-        return o;
+        return ImageBox(name, parent, x, y, w, h);
     }
     Graphic* Cast(Vector2 p) { return targets.Cast(*canvas, From(p), kForward, true); }
     // Every probe point hits what the plain walk hits.

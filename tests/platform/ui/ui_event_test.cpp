@@ -16,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "support/engine_fixture.h"
+#include "support/ui_objects.h"
 
 using namespace engine;
 
@@ -70,15 +71,7 @@ protected:
     }
     // An image covering [x, x+w] x [y, y+h] in screen pixels.
     static SceneObject* Box(const char* name, RectTransform* parent, float x, float y, float w, float h) {
-        auto* o = SceneObject::CreateWith<RectTransform>(name, parent);
-        auto* rt = static_cast<RectTransform*>(&o->GetTransform());
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetSizeDelta({w, h});
-        rt->SetAnchoredPosition({x, y});
-        o->AddComponent<Image>();
-        return o;
+        return ImageBox(name, parent, x, y, w, h);
     }
     void Tap(Vector2 p, int id = 0) {
         game->GetInput().FeedPointerDown(id, p);
