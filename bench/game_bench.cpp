@@ -1,8 +1,9 @@
-// Whole frames of the real game: the bot plays levels 1 to 5 untimed, then level 6 with every frame timed
-// and its heap allocations counted (operator new is replaced in this program). Reported per frame in play
-// (from the level's start to its end): median, p99 and max time, allocations, and the frames that merge or
-// buy turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart. Steady
-// frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those that did.
+// Whole frames of the real game: the bot plays levels 1 to 6 with every frame's heap allocations counted
+// (operator new is replaced in this program), and level 6's frames timed. Reported per frame in play (from
+// the level's start to its end): median, p99 and max time, allocations, and the frames that merge or buy
+// turrets on their own; load frames (a scene loaded, or the first frame after) are kept apart. Steady
+// frames (no merge, buy or load) should allocate nothing: steady_frames_allocating counts those of level 6
+// that did, early_steady_frames_allocating those of levels 1 to 5.
 // BM_TurretCopy times one turret copy on its own.
 //
 // TG_BENCH_TRACE_ALLOCS=1 traces where steady frames (and turret copies) allocate: each counted allocation of
@@ -55,6 +56,7 @@ thread_local constinit bool inTrace = false;  // the tracer's own allocations ar
 std::vector<Stack>* frameStacks = nullptr;    // this frame's stacks, until the frame is known to be steady
 using StackCounts = std::map<Stack, unsigned long long>;
 StackCounts* steadyStacks = nullptr;                // level 6's steady frames
+StackCounts* earlySteadyStacks = nullptr;           // those of levels 1 to 5
 std::map<long, StackCounts>* copyStacks = nullptr;  // BM_TurretCopy's last run, by copies alive
 
 void TraceAllocation() {
@@ -156,6 +158,7 @@ void StartTrace() {
     frameStacks = new std::vector<Stack>();
     frameStacks->reserve(4096);
     steadyStacks = new StackCounts();
+    earlySteadyStacks = new StackCounts();
     copyStacks = new std::map<long, StackCounts>();
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder now, not inside the first counted allocation
@@ -282,29 +285,27 @@ public:
 
     const std::string& Failure() const { return failure; }
 
-    // Levels 1 to 5 at full speed, untimed.
+    // Levels 1 to 5 at full speed; their frames are kept for the allocation counts only.
     void PlayUpToLevel6() {
-        while (bot.Results().size() < 5 && !game->QuitRequested()) {
-            if (!bot.BeforeFrame(*game)) break;
-            game->Tick(kFrameSeconds);
-        }
-        if (bot.Results().size() < 5) failure = "the bot did not get through levels 1 to 5";
-        GameC* spine = GameC::Instance();
-        if (spine == nullptr) {
-            failure = "no GameC";
-            return;
-        }
-        spine->OnLevelStarted.Subscribe([this] { inPlay = true; });
-        spine->OnLevelEnd.Subscribe([this](bool) { inPlay = false; });
+        earlyFrames = PlayUntil(5, earlySteadyStacks);
+        if (failure.empty() && bot.Results().size() < 5) failure = "the bot did not get through levels 1 to 5";
     }
 
     // Level 6 to its end; returns the frames in play.
-    std::vector<Frame> PlayLevel6() {
+    std::vector<Frame> PlayLevel6() { return PlayUntil(6, steadyStacks); }
+
+    const std::vector<Frame>& EarlyFrames() const { return earlyFrames; }
+
+private:
+    // Plays until the bot has `levels` results; returns the frames in play, the steady ones' stacks traced
+    // into `traced`.
+    std::vector<Frame> PlayUntil(size_t levels, StackCounts* traced) {
         std::vector<Frame> frames;
         frames.reserve(60 * 60 * 10);
         bool afterLoad = false;
-        while (bot.Results().size() < 6 && !game->QuitRequested() && frames.size() < 60 * 60 * 10) {
+        while (bot.Results().size() < levels && !game->QuitRequested() && frames.size() < 60 * 60 * 10) {
             if (!bot.BeforeFrame(*game)) break;
+            WatchLevels();
             const auto turretsBefore = LiveTurrets(*game);
             const int scenesBefore = game->Scenes().LoadedSceneCount();
             const engine::Scene* activeBefore = game->Scenes().GetActiveScene();
@@ -325,21 +326,44 @@ public:
             FrameKind kind = Classify(turretsBefore, LiveTurrets(*game));
             if (loaded || afterLoad) kind = FrameKind::Load;
             afterLoad = loaded;
-            KeepFrameStacks(kind == FrameKind::Steady ? steadyStacks : nullptr);
+            KeepFrameStacks(kind == FrameKind::Steady ? traced : nullptr);
             frames.push_back(
                 {std::chrono::duration<double, std::micro>(end - start).count(), allocations, kind});
         }
+        if (!watching) failure = "no GameC";
         return frames;
     }
 
-private:
+    // Follows the level's start and end from the first frame the game's spine is there.
+    void WatchLevels() {
+        if (watching) return;
+        GameC* spine = GameC::InstanceIfAny();
+        if (spine == nullptr) return;
+        watching = true;
+        spine->OnLevelStarted.Subscribe([this] { inPlay = true; });
+        spine->OnLevelEnd.Subscribe([this](bool) { inPlay = false; });
+    }
+
     std::unique_ptr<engine::Engine> game;
     frontend::AutoplayBot bot;
     std::string failure;
+    std::vector<Frame> earlyFrames;
+    bool watching = false;
     bool inPlay = false;
 };
 
-void Report(benchmark::State& state, const std::vector<Frame>& frames) {
+// Steady frames of `frames`, and how many of those allocated.
+std::pair<size_t, size_t> SteadyAllocating(const std::vector<Frame>& frames) {
+    size_t steady = 0, allocating = 0;
+    for (const Frame& f : frames) {
+        if (f.kind != FrameKind::Steady) continue;
+        ++steady;
+        allocating += f.allocations > 0 ? 1 : 0;
+    }
+    return {steady, allocating};
+}
+
+void Report(benchmark::State& state, const std::vector<Frame>& frames, const std::vector<Frame>& early) {
     std::vector<double> play, merges, buys, steadyAllocs, allAllocs;
     double loadMax = 0;
     for (const Frame& f : frames) {
@@ -361,11 +385,13 @@ void Report(benchmark::State& state, const std::vector<Frame>& frames) {
     state.counters["p99_us"] = Percentile(play, 0.99);
     state.counters["max_us"] = Percentile(play, 1.0);
     state.counters["allocs_per_frame"] = play.empty() ? 0 : allocSum / static_cast<double>(play.size());
-    // The goal is none at all: steady_allocs_max 0 and steady_frames_allocating 0.
-    const auto allocating =
-        std::count_if(steadyAllocs.begin(), steadyAllocs.end(), [](double a) { return a > 0; });
-    state.counters["steady_frames"] = static_cast<double>(steadyAllocs.size());
+    // The goal is none at all: steady_allocs_max 0, steady_frames_allocating and early_steady_frames_allocating 0.
+    const auto [steady, allocating] = SteadyAllocating(frames);
+    state.counters["steady_frames"] = static_cast<double>(steady);
     state.counters["steady_frames_allocating"] = static_cast<double>(allocating);
+    const auto [earlySteady, earlyAllocating] = SteadyAllocating(early);
+    state.counters["early_steady_frames"] = static_cast<double>(earlySteady);
+    state.counters["early_steady_frames_allocating"] = static_cast<double>(earlyAllocating);
     state.counters["steady_allocs_median"] = Percentile(steadyAllocs, 0.5);
     state.counters["steady_allocs_max"] = Percentile(steadyAllocs, 1.0);
     state.counters["merges"] = static_cast<double>(merges.size());
@@ -377,7 +403,7 @@ void Report(benchmark::State& state, const std::vector<Frame>& frames) {
 void BM_Level6Frames(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("turretgrid_game_bench_" + std::to_string(::getpid()));
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, early;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
@@ -391,11 +417,12 @@ void BM_Level6Frames(benchmark::State& state) {
             state.ResumeTiming();
             frames = run.PlayLevel6();
             state.PauseTiming();
+            early = run.EarlyFrames();
         }
         state.ResumeTiming();
     }
     std::filesystem::remove_all(dir);
-    Report(state, frames);
+    Report(state, frames, early);
 }
 
 BENCHMARK(BM_Level6Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -455,6 +482,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (traceAllocs) {
+        PrintTrace("steady-frame allocations (levels 1 to 5)", earlySteadyStacks);
         PrintTrace("steady-frame allocations (level 6)", steadyStacks);
         for (const auto& [alive, counts] : *copyStacks) {
             const std::string what =
