@@ -59,28 +59,36 @@ StackCounts* steadyStacks = nullptr;                // level 6's steady frames
 StackCounts* earlySteadyStacks = nullptr;           // those of levels 1 to 5
 std::map<long, StackCounts>* copyStacks = nullptr;  // BM_TurretCopy's last run, by copies alive
 
-void TraceAllocation() {
+// `caller`: the return address into whoever called operator new. The frames above it are the tracer's
+// own, and whether they show (or have names) depends on what the compiler inlined: they are left out.
+void TraceAllocation(const void* caller) {
     inTrace = true;
+    std::array<void*, kTraceDepth + 8> raw{};
+    const int depth = backtrace(raw.data(), static_cast<int>(raw.size()));
+    int from = 0;
+    while (from < depth && raw[static_cast<size_t>(from)] != caller)
+        ++from;
+    if (from == depth) from = 0;
     Stack stack{};
-    backtrace(stack.data(), kTraceDepth);
+    std::copy(raw.begin() + from, raw.begin() + std::min(depth, from + kTraceDepth), stack.begin());
     frameStacks->push_back(stack);
     inTrace = false;
 }
 
-void Count() {
+void Count(const void* caller) {
     if (!countHere || inTrace) return;
     ++allocations;
-    if (traceAllocs) TraceAllocation();
+    if (traceAllocs) TraceAllocation(caller);
 }
 
-void* Allocate(std::size_t size) {
-    Count();
+void* Allocate(std::size_t size, const void* caller) {
+    Count(caller);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Count();
+void* AllocateAligned(std::size_t size, std::align_val_t align, const void* caller) {
+    Count(caller);
     const auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -89,23 +97,24 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 void* operator new(std::size_t size) {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size) {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 void* operator new(std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
+    return AllocateAligned(size, a, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
+    return AllocateAligned(size, a, __builtin_return_address(0));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    Count();
+    Count(__builtin_return_address(0));
     return std::malloc(size == 0 ? 1 : size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
-    return operator new(size, t);
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    Count(__builtin_return_address(0));
+    return std::malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
@@ -215,10 +224,7 @@ void PrintTrace(const char* what, const StackCounts* counts) {
         for (int i = 0; symbols != nullptr && i < depth; ++i)
             names.push_back(FrameName(symbols[i]));
         std::free(symbols);
-        // The frames down to operator new are the tracer's own (inlined, so often without a name).
         size_t first = 0;
-        for (size_t i = 0; i < names.size() && i < 4; ++i)
-            if (names[i].rfind("operator new", 0) == 0) first = i + 1;
         while (first < names.size() && IsPlumbing(names[first]))
             ++first;
         // One source per function: the offset inside it only tells its call sites apart.
@@ -288,7 +294,8 @@ public:
     // Levels 1 to 5 at full speed; their frames are kept for the allocation counts only.
     void PlayUpToLevel6() {
         earlyFrames = PlayUntil(5, earlySteadyStacks);
-        if (failure.empty() && bot.Results().size() < 5) failure = "the bot did not get through levels 1 to 5";
+        if (failure.empty() && bot.Results().size() < 5)
+            failure = "the bot did not get through levels 1 to 5";
     }
 
     // Level 6 to its end; returns the frames in play.
@@ -385,7 +392,8 @@ void Report(benchmark::State& state, const std::vector<Frame>& frames, const std
     state.counters["p99_us"] = Percentile(play, 0.99);
     state.counters["max_us"] = Percentile(play, 1.0);
     state.counters["allocs_per_frame"] = play.empty() ? 0 : allocSum / static_cast<double>(play.size());
-    // The goal is none at all: steady_allocs_max 0, steady_frames_allocating and early_steady_frames_allocating 0.
+    // The goal is none at all: steady_allocs_max 0, steady_frames_allocating and
+    // early_steady_frames_allocating 0.
     const auto [steady, allocating] = SteadyAllocating(frames);
     state.counters["steady_frames"] = static_cast<double>(steady);
     state.counters["steady_frames_allocating"] = static_cast<double>(allocating);
