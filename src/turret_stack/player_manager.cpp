@@ -26,7 +26,10 @@ TG_REGISTER_COMPONENT(PlayerManager);
 
 namespace {
 const engine::Vector3 kModelScale{2, 2, 2};
-}
+// Room kept from the start, so recording merges and losses in play allocates nothing: a grid holds a few
+// dozen cells at most.
+constexpr size_t kCellRoom = 32;
+}  // namespace
 
 void PlayerManager::Reflect(engine::FieldVisitor& f) {
     f.Field("_spawner", _spawner);
@@ -34,6 +37,9 @@ void PlayerManager::Reflect(engine::FieldVisitor& f) {
 }
 
 void PlayerManager::Start() {
+    Merges.reserve(kCellRoom / 2);
+    mergesRoom.reserve(kCellRoom / 2);
+    lostTurrets.reserve(kCellRoom);
     if (MenuUI* menu = MenuUI::Instance())
         menu->OnPurchaseTurret.Subscribe(this, &PlayerManager::SpawnTurret);
     if (GameC* game = GameC::Instance()) {
@@ -67,7 +73,9 @@ void PlayerManager::StartMerges() {
         if (cell) cell->GetTransform().SetLocalScale(kModelScale);
     }
     // Taken out first: a merge destroys cells, and the list must be empty again whatever happens meanwhile.
+    // The list left behind is the kept spare, with its room; the records' room becomes the next spare.
     std::vector<::Merges> records;
+    records.swap(mergesRoom);
     records.swap(Merges);
     for (const ::Merges& record : records) {
         // A cell an enemy destroyed before the move ended makes the record void. The surviving cell stays
@@ -79,6 +87,8 @@ void PlayerManager::StartMerges() {
         }
         MergeTurrets(record.FirstPlatform.Get(), record.SecondPlatform.Get());
     }
+    records.clear();
+    if (records.capacity() > mergesRoom.capacity()) mergesRoom.swap(records);
 }
 
 void PlayerManager::MergeTurrets(TurretDash* first, TurretDash* second) {
@@ -149,6 +159,9 @@ void PlayerManager::RestoreLostTurrets() {
         _spawner->GetTurret(t.tier, _currentPlayerPlatform->TurretsParent(), *at,
                             _currentPlayerPlatform->GetTransform().Rotation());
     }
+    // The emptied list keeps its room for the next losses, unless a loss was recorded meanwhile.
+    lost.clear();
+    if (lostTurrets.empty() && lost.capacity() > lostTurrets.capacity()) lostTurrets.swap(lost);
 }
 
 void PlayerManager::SpawnTurret() {

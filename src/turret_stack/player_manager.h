@@ -63,6 +63,8 @@ private:
         float time;
     };
     std::vector<LostTurret> lostTurrets;
+    // Merges' spare list, kept with its room between moves.
+    std::vector<::Merges> mergesRoom;
     engine::Ref<TurretSpawner> _spawner;
     engine::Ref<BasePlatform> _currentPlayerPlatform;
     engine::Ref<PoolObject> _turretsDestroyVFX;

@@ -19,6 +19,10 @@ namespace {
 constexpr float kSlideSpeed = 20;  // units per second
 // Ray distances carry float noise; a gap below this is no gap, so a cell at rest never twitches.
 constexpr float kMoveEpsilon = 1e-4f;
+// Room kept from the start, so a swipe in play allocates nothing: a grid holds a few dozen cells at most, and
+// a player queues a handful of swipes ahead.
+constexpr size_t kCellRoom = 32;
+constexpr size_t kQueuedMovesRoom = 8;
 
 struct Axis {
     int index;   // 0: local x, 2: local z
@@ -54,6 +58,8 @@ engine::Vector3 WorldDirection(const engine::Transform& t, SwipeDirections direc
 }  // namespace
 
 void StackMovement::Awake() {
+    _swipeDir.reserve(kQueuedMovesRoom);
+    sortRoom.reserve(kCellRoom);
     startMerges = [] {
         if (PlayerManager* manager = PlayerManager::Instance()) manager->StartMerges();
     };
