@@ -38,6 +38,10 @@ void Enemy::Reflect(engine::FieldVisitor& f) {
 void Enemy::Start() {
     if (_eventTrigger) _eventTrigger->OnBecameVisibleEvent.Subscribe(this, &Enemy::OnBecameVisibleMove);
     _animator = GetComponent<engine::Animator>();
+    // The skin's own material (its death and a boss's blink change it) is made with the level, not in the
+    // middle of play.
+    if (auto* skin = GetSceneObject().GetComponentInChildren<engine::SkinnedMeshRenderer>())
+        skin->GetMaterial();
 }
 
 void Enemy::OnDestroy() {

@@ -89,10 +89,8 @@ engine::Routine EnemyBoss::DestroyEnemy() {
 }
 
 bool EnemyBoss::AnotherBossStanding() const {
-    for (const EnemyBoss* other : engine::Engine::Current().GetWorld().FindObjectsOfType<EnemyBoss>()) {
-        if (other != this && !other->IsDying()) return true;
-    }
-    return false;
+    return engine::Engine::Current().GetWorld().FindObjectOfTypeWhere<EnemyBoss>(
+               [this](const EnemyBoss& other) { return &other != this && !other.IsDying(); }) != nullptr;
 }
 
 void EnemyBoss::BlinkColor() {

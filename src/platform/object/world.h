@@ -64,6 +64,19 @@ public:
         }
         return out;
     }
+    // The first T (in the order FindObjectsOfType lists them) for which `pred` holds, without making a list.
+    template <typename T, typename Pred>
+    T* FindObjectOfTypeWhere(Pred&& pred, bool includeInactive = false) const {
+        for (const auto& o : objects) {
+            if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (includeInactive && InHiddenScene(*o)) continue;
+            for (const auto& c : o->Components()) {
+                T* t = SceneObject::As<T>(c.get());
+                if (t != nullptr && !c->IsDestroyed() && pred(*t)) return t;
+            }
+        }
+        return nullptr;
+    }
     // Live objects in creation order (destroyed ones skipped).
     std::vector<SceneObject*> AllObjects() const;
     int LiveObjectCount() const;

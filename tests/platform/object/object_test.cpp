@@ -206,6 +206,39 @@ TEST_F(EngineTest, FindObjectOfTypeSkipsInactiveAndDestroyed) {
     EXPECT_EQ(game->GetWorld().FindObjectOfType<Counter>(), nullptr);
 }
 
+// The list-free search sees every component of every object, as FindObjectsOfType lists them, and the same
+// objects: a second component of an object, subclasses, and no inactive or destroyed ones unless asked.
+TEST_F(EngineTest, FindObjectOfTypeWhereSearchesWhatFindObjectsOfTypeLists) {
+    World& world = game->GetWorld();
+    auto* a = SceneObject::Create("a");
+    auto* first = a->AddComponent<Counter>();
+    auto* second = a->AddComponent<Loud>();
+    auto* off = SceneObject::Create("off")->AddComponent<Counter>();
+    off->GetSceneObject().SetActive(false);
+    auto* gone = SceneObject::Create("gone")->AddComponent<Counter>();
+    Destroy(gone);
+    first->updates = 1;
+    second->updates = 2;
+    off->updates = 3;
+    gone->updates = 4;
+    for (int wanted = 1; wanted <= 4; ++wanted) {
+        auto has = [wanted](const Counter& c) { return c.updates == wanted; };
+        Counter* listed = nullptr;
+        for (Counter* c : world.FindObjectsOfType<Counter>()) {
+            if (listed == nullptr && has(*c)) listed = c;
+        }
+        EXPECT_EQ(world.FindObjectOfTypeWhere<Counter>(has), listed) << wanted;
+        Counter* listedAll = nullptr;
+        for (Counter* c : world.FindObjectsOfType<Counter>(true)) {
+            if (listedAll == nullptr && has(*c)) listedAll = c;
+        }
+        EXPECT_EQ(world.FindObjectOfTypeWhere<Counter>(has, true), listedAll) << wanted;
+    }
+    EXPECT_EQ(world.FindObjectOfTypeWhere<Counter>([](const Counter& c) { return c.updates == 2; }), second);
+    EXPECT_EQ(world.FindObjectOfTypeWhere<Counter>([](const Counter& c) { return c.updates == 3; }, true),
+              off);
+}
+
 TEST_F(EngineTest, SetParentKeepsWorldPoseAndFollowsScene) {
     auto* p = SceneObject::Create("p");
     p->GetTransform().SetPosition({10, 0, 0});
