@@ -1,5 +1,6 @@
 #include "services/analytics_helper.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
@@ -23,13 +24,13 @@ void AnalyticsHelper::Init() {
 void AnalyticsHelper::StartLevel() {
     levelWasStarted = true;
     AnalyticsSdk::Get().AddProgressionEvent(ProgressionStatus::Start, GetCurrentLevelName());
-    LogMessage(fmt::format("Analytics - StartLevel:{}", GetCurrentLevelIndex()));
+    LogLevelMessage("StartLevel", GetCurrentLevelIndex());
 }
 
 void AnalyticsHelper::CompleteLevel() {
     if (!levelWasStarted) return;
     AnalyticsSdk::Get().AddProgressionEvent(ProgressionStatus::Complete, GetCurrentLevelName());
-    LogMessage(fmt::format("Analytics - CompleteLevel:{}", GetCurrentLevelIndex()));
+    LogLevelMessage("CompleteLevel", GetCurrentLevelIndex());
     IncrementLevel();
     levelWasStarted = false;
 }
@@ -37,7 +38,7 @@ void AnalyticsHelper::CompleteLevel() {
 void AnalyticsHelper::FailLevel() {
     if (!levelWasStarted) return;
     AnalyticsSdk::Get().AddProgressionEvent(ProgressionStatus::Fail, GetCurrentLevelName());
-    LogMessage(fmt::format("Analytics - FailLevel:{}", GetCurrentLevelIndex()));
+    LogLevelMessage("FailLevel", GetCurrentLevelIndex());
     levelWasStarted = false;
 }
 
@@ -53,4 +54,10 @@ void AnalyticsHelper::IncrementLevel() {
     store.SaveNow();
 }
 
-void AnalyticsHelper::LogMessage(const std::string& text) { engine::Log::Info(text); }
+void AnalyticsHelper::LogMessage(std::string_view text) { engine::Log::Info(text); }
+
+void AnalyticsHelper::LogLevelMessage(std::string_view what, int level) {
+    char line[64];
+    const auto end = fmt::format_to_n(line, sizeof line, "Analytics - {}:{}", what, level);
+    LogMessage(std::string_view(line, std::min(end.size, sizeof line)));
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class AnalyticsHelper {
 public:
@@ -20,7 +21,9 @@ private:
     static int GetCurrentLevelIndex();
     static std::string GetCurrentLevelName();
     static void IncrementLevel();
-    static void LogMessage(const std::string& text);
+    static void LogMessage(std::string_view text);
+    // "Analytics - <what>:<level>", made in room of its own: a level's end goes out in the middle of play.
+    static void LogLevelMessage(std::string_view what, int level);
 
     static inline bool levelWasStarted = false;
 };

@@ -27,9 +27,9 @@ void BaseRewardLoseUI::Show() {
     }
     if (noThanksButton) Extensions::SetInactive(noThanksButton.Get());
     if (restartButton) Extensions::SetInactive(restartButton.Get());
-    engine::Ref<engine::Button> noThanks = noThanksButton;
-    noThanksButtonRoutineItem = RoutineTemplate::WaitAndDoRoutine(this, noThanksButtonShowDelay, [noThanks] {
-        if (noThanks) Extensions::SetActive(noThanks.Get());
+    // The routine lives on this screen, so `this` outlasts it; a capture that small needs no heap.
+    noThanksButtonRoutineItem = RoutineTemplate::WaitAndDoRoutine(this, noThanksButtonShowDelay, [this] {
+        if (noThanksButton) Extensions::SetActive(noThanksButton.Get());
     });
 }
 
