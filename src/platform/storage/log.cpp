@@ -1,5 +1,7 @@
 #include "platform/storage/log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include <spdlog/sinks/basic_file_sink.h>
@@ -12,15 +14,61 @@ namespace engine {
 
 namespace {
 
+// One line of the ring. Its text and context sit side by side in the line's own room in `LogState::room`,
+// or in `spill` when they do not fit there (a rare long line; the spill keeps its capacity).
+struct Line {
+    LogLevel level = LogLevel::Info;
+    uint32_t textSize = 0;
+    uint32_t contextSize = 0;
+    bool spilled = false;
+    std::string spill;
+};
+
+// Room per line for text and context together: the game's lines are a few dozen characters.
+constexpr size_t kLineRoom = 128;
+
 struct LogState {
     std::shared_ptr<spdlog::logger> stderrLogger;
     std::shared_ptr<spdlog::logger> fileLogger;
-    // Recent lines in a ring of fixed room: once full, each line is copied over the oldest, whose strings
-    // keep their capacity, so a steady trickle of lines stops allocating.
-    std::vector<LogEntry> ring;
+    // Recent lines in a ring of fixed room, made at the first line: storing a line copies characters only,
+    // so lines written in play allocate nothing. The room is left untouched until lines fill it.
+    std::vector<Line> ring;
+    std::unique_ptr<char[]> room;
     size_t oldest = 0;
     unsigned long long lines = 0;
     bool toStderr = true;
+
+    const char* Chars(size_t i) const {
+        return ring[i].spilled ? ring[i].spill.data() : &room[i * kLineRoom];
+    }
+    std::string_view Text(size_t i) const { return {Chars(i), ring[i].textSize}; }
+    std::string_view Context(size_t i) const { return {Chars(i) + ring[i].textSize, ring[i].contextSize}; }
+
+    void Store(LogLevel level, std::string_view text, std::string_view context) {
+        if (!room) {
+            ring.reserve(Log::kRingSize);
+            room.reset(new char[Log::kRingSize * kLineRoom]);
+        }
+        size_t i = oldest;
+        if (ring.size() < Log::kRingSize) {
+            i = ring.size();
+            ring.emplace_back();
+        } else {
+            oldest = (oldest + 1) % Log::kRingSize;
+        }
+        Line& line = ring[i];
+        line.level = level;
+        line.textSize = static_cast<uint32_t>(text.size());
+        line.contextSize = static_cast<uint32_t>(context.size());
+        line.spilled = text.size() + context.size() > kLineRoom;
+        if (line.spilled) {
+            line.spill.assign(text).append(context);
+            return;
+        }
+        char* at = &room[i * kLineRoom];
+        std::copy(text.begin(), text.end(), at);
+        std::copy(context.begin(), context.end(), at + text.size());
+    }
 };
 
 LogState& State() {
@@ -52,18 +100,7 @@ void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogState& s = State();
-    if (s.ring.size() < kRingSize) {
-        // All the room at once: growing it step by step would move every line, in the middle of play.
-        if (s.ring.capacity() < kRingSize) s.ring.reserve(kRingSize);
-        s.ring.push_back({level, std::string(text), context != nullptr ? context->GetName() : std::string()});
-    } else {
-        LogEntry& e = s.ring[s.oldest];
-        s.oldest = (s.oldest + 1) % kRingSize;
-        e.level = level;
-        e.text.assign(text);
-        if (context != nullptr) e.context.assign(context->GetName());
-        else e.context.clear();
-    }
+    s.Store(level, text, context != nullptr ? std::string_view(context->GetName()) : std::string_view());
     ++s.lines;
     if (s.toStderr) {
         if (!s.stderrLogger) s.stderrLogger = MakeStderr();
@@ -99,15 +136,20 @@ std::vector<LogEntry> Log::Recent() {
     const LogState& s = State();
     std::vector<LogEntry> out;
     out.reserve(s.ring.size());
-    for (size_t i = 0; i < s.ring.size(); ++i) out.push_back(s.ring[(s.oldest + i) % s.ring.size()]);
+    for (size_t n = 0; n < s.ring.size(); ++n) {
+        const size_t i = (s.oldest + n) % s.ring.size();
+        out.push_back({s.ring[i].level, std::string(s.Text(i)), std::string(s.Context(i))});
+    }
     return out;
 }
 
 bool Log::Contains(std::string_view text, LogLevel level) { return Count(text, level) > 0; }
 
 int Log::Count(std::string_view text, LogLevel level) {
+    const LogState& s = State();
     int n = 0;
-    for (const auto& e : State().ring) n += (e.level == level && e.text == text) ? 1 : 0;
+    for (size_t i = 0; i < s.ring.size(); ++i)
+        n += (s.ring[i].level == level && s.Text(i) == text) ? 1 : 0;
     return n;
 }
 
