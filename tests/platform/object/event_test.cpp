@@ -154,4 +154,68 @@ TEST_F(EngineTest, ASubscriberLeavingMayTakeAnotherWithItAsItsCaptureIsDestroyed
     EXPECT_EQ(e.Count(), 2);
 }
 
+// Leaving during a raise marks the entry instead of copying the list: the raise under way (and any raise
+// begun before the leaving) still calls it, a raise begun after does not, and it is gone once the raises end.
+// Joining during a raise is seen by raises begun after it only, with room to spare or without.
+TEST_F(EngineTest, RaisesBegunBeforeALeavingOrJoiningKeepTheirListAndLaterOnesSeeTheChange) {
+    struct Case {
+        const char* name;
+        size_t spare;  // subscribers added and removed first, leaving room in the list
+    };
+    for (const Case c : {Case{"full list", 0}, Case{"room to spare", 8}}) {
+        Event<int> e;
+        std::vector<EventToken> spare;
+        for (size_t i = 0; i < c.spare; ++i)
+            spare.push_back(e.Subscribe([](int) {}));
+        for (EventToken t : spare)
+            e.Unsubscribe(t);
+        std::vector<std::string> calls;
+        EventToken self = 0, other = 0;
+        self = e.Subscribe([&](int depth) {
+            calls.push_back("self " + std::to_string(depth));
+            if (depth > 0) return;
+            e.Unsubscribe(self);  // the handler leaves during the raise calling it
+            e.Subscribe([&](int d) { calls.push_back("joined " + std::to_string(d)); });
+            e.Raise(1);  // begun after: skips the leaver, calls the joiner
+            e.Unsubscribe(other);
+            EXPECT_EQ(e.Count(), 1) << c.name << ": only the joiner is still subscribed";
+        });
+        other = e.Subscribe([&](int depth) { calls.push_back("other " + std::to_string(depth)); });
+        e.Raise(0);
+        EXPECT_EQ(calls, (std::vector<std::string>{"self 0", "other 1", "joined 1", "other 0"})) << c.name;
+        calls.clear();
+        e.Raise(2);
+        EXPECT_EQ(calls, (std::vector<std::string>{"joined 2"})) << c.name;
+        EXPECT_EQ(e.Count(), 1) << c.name;
+    }
+}
+
+// A handler leaving during a raise stays callable until the raise is over (its capture is not destroyed
+// under it), and pairs subscribed twice leave one at a time even while a raise runs.
+TEST_F(EngineTest, AHandlerThatLeavesDuringItsRaiseKeepsItsCaptureUntilTheRaiseEnds) {
+    std::vector<int> calls;
+    Event<int> e;
+    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
+    a->calls = &calls;
+    a->id = 1;
+    e.Subscribe(a, &Listener::OnValue);
+    e.Subscribe(a, &Listener::OnValue);
+    auto alive = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = alive;
+    EventToken token = 0;
+    token = e.Subscribe([&, alive](int v) {
+        e.Unsubscribe(token);
+        e.Unsubscribe(a, &Listener::OnValue);
+        calls.push_back(*alive);  // the capture is still whole here
+    });
+    alive.reset();
+    e.Raise(3);
+    EXPECT_EQ(calls, (std::vector<int>{103, 103, 7}));
+    EXPECT_TRUE(watch.expired()) << "dropped once the raise ended";
+    calls.clear();
+    e.Raise(4);
+    EXPECT_EQ(calls, (std::vector<int>{104}));
+    EXPECT_EQ(e.Count(), 1);
+}
+
 }  // namespace
