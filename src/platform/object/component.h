@@ -13,6 +13,7 @@ namespace engine {
 
 class SceneObject;
 class Transform;
+class Behaviour;
 class Collider;
 class FieldVisitor;
 
@@ -38,6 +39,9 @@ public:
     virtual void Reflect(FieldVisitor& fields) {}
     // True once the creation hook ran (or would have, for plain components).
     bool IsAwake() const { return awake; }
+    // This component as a Behaviour, when it is one. The lifecycle asks it of every component it walks
+    // (activation, deactivation, destruction), so it reads a flag instead of casting.
+    Behaviour* AsBehaviour();
 
 protected:
     Component() = default;
@@ -45,14 +49,18 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    friend class Behaviour;
     SceneObject* owner = nullptr;
     uint32_t typeSlot = 0;  // see ComponentTypes; set when attached
     bool awake = false;
+    bool isBehaviour = false;  // set by Behaviour's constructor
 };
 
 // Hooks are public so the engine can call them on any type; overrides usually stay public too.
 class Behaviour : public Component {
 public:
+    Behaviour() { isBehaviour = true; }
+
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool value);
     // Enabled, and its object active in the hierarchy.
@@ -87,5 +95,9 @@ private:
     int updateSlot = -1;
     int lateUpdateSlot = -1;
 };
+
+inline Behaviour* Component::AsBehaviour() {
+    return isBehaviour ? static_cast<Behaviour*>(this) : nullptr;
+}
 
 }  // namespace engine

@@ -102,7 +102,7 @@ void World::RunActivationHooks(SceneObject& o) {
         Component& c = *o.components[i];
         if (c.IsDestroyed()) continue;
         Awaken(c);
-        auto* b = dynamic_cast<Behaviour*>(&c);
+        Behaviour* b = c.AsBehaviour();
         if (b != nullptr && b->enabled && !b->enableHookRan && !b->IsDestroyed() && o.activeInHierarchy) {
             EnableBehaviour(*b);
         }
@@ -112,7 +112,7 @@ void World::RunActivationHooks(SceneObject& o) {
 void World::DeactivateTree(SceneObject& o) {
     o.activeInHierarchy = false;
     for (size_t i = 0; i < o.components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components[i].get());
+        Behaviour* b = o.components[i]->AsBehaviour();
         if (b != nullptr && b->enableHookRan) DisableBehaviour(*b);
     }
     const size_t base = PushKids(o);
@@ -127,7 +127,7 @@ void World::DeactivateTree(SceneObject& o) {
 void World::Awaken(Component& c) {
     if (c.awake) return;
     c.awake = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->Awake();
+    if (Behaviour* b = c.AsBehaviour()) b->Awake();
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -171,7 +171,7 @@ void World::OnAttached(Component& c) {
     SceneObject& o = c.GetSceneObject();
     if (deferDepth > 0 || !o.activeInHierarchy) return;
     Awaken(c);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = c.AsBehaviour();
     if (b != nullptr && b->enabled && !b->enableHookRan && !b->IsDestroyed() && o.activeInHierarchy) {
         EnableBehaviour(*b);
     }
@@ -203,7 +203,7 @@ void World::Destroy(Object* target) {
     }
     auto* c = dynamic_cast<Component*>(target);
     if (c == nullptr || dynamic_cast<Transform*>(c) != nullptr) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && b->enableHookRan) DisableBehaviour(*b);
+    if (Behaviour* b = c->AsBehaviour(); b != nullptr && b->enableHookRan) DisableBehaviour(*b);
     DestroyComponent(*c);
 }
 
@@ -218,7 +218,7 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::DestroyComponent(Component& c) {
     if (c.IsDestroyed()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.AsBehaviour()) {
         Unregister(*b);
         if (c.awake) b->OnDestroy();
     }

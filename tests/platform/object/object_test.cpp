@@ -239,6 +239,17 @@ TEST_F(EngineTest, FindObjectOfTypeWhereSearchesWhatFindObjectsOfTypeLists) {
               off);
 }
 
+// The lifecycle tells behaviours from other components by a flag, not a cast: it must agree with the cast
+// for every kind of component, the transform, plain data components and behaviours with several bases.
+TEST_F(EngineTest, AsBehaviourAgreesWithTheCastForEveryKindOfComponent) {
+    struct Plain : Component {};
+    auto* o = SceneObject::Create("kinds");
+    std::vector<Component*> kinds = {&o->GetTransform(), o->AddComponent<Plain>(), o->AddComponent<Quiet>(),
+                                     o->AddComponent<Loud>(), o->AddComponent<Recorder>()};
+    for (Component* c : kinds)
+        EXPECT_EQ(c->AsBehaviour(), dynamic_cast<Behaviour*>(c)) << c->GetTypeName();
+}
+
 TEST_F(EngineTest, SetParentKeepsWorldPoseAndFollowsScene) {
     auto* p = SceneObject::Create("p");
     p->GetTransform().SetPosition({10, 0, 0});
