@@ -3,6 +3,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/object/type_memo.h"
+
 namespace engine {
 
 namespace {
@@ -14,11 +16,16 @@ uint32_t lastId = 0;
 }  // namespace
 
 uint32_t ComponentTypes::SlotOf(const std::type_info& concrete) {
+    // Every attach asks, so the answer is kept by the info's address; the map by name stays the judge of
+    // which infos are the same type.
+    static TypeMemo<uint32_t> byAddress;
+    if (const uint32_t* known = byAddress.Find(concrete)) return *known;
     auto& slots = Slots();
-    // Looked up first: emplace would make (and drop) a node on every attach, two per copied object.
     const std::type_index key(concrete);
-    if (auto it = slots.find(key); it != slots.end()) return it->second;
-    return slots.emplace(key, static_cast<uint32_t>(slots.size() + 1)).first->second;
+    auto it = slots.find(key);
+    if (it == slots.end()) it = slots.emplace(key, static_cast<uint32_t>(slots.size() + 1)).first;
+    byAddress.Remember(concrete, it->second);
+    return it->second;
 }
 
 uint32_t ComponentTypes::NextId() { return lastId++; }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/object/type_memo.h"
+
 namespace engine {
 
 template <typename Base>
@@ -48,8 +50,12 @@ public:
     }
     // The entry of the object's dynamic type; nullptr when it was never registered.
     const Entry* EntryOf(const Base& object) const {
-        auto it = byType.find(std::type_index(typeid(object)));
-        return it == byType.end() ? nullptr : &entries[it->second];
+        const std::type_info& type = typeid(object);
+        if (const size_t* known = byAddress.Find(type)) return &entries[*known];
+        auto it = byType.find(std::type_index(type));
+        if (it == byType.end()) return nullptr;  // not remembered: the type may register later
+        byAddress.Remember(type, it->second);
+        return &entries[it->second];
     }
     // The registered name of the object's dynamic type, else the compiler's name.
     std::string NameOf(const Base& object) const {
@@ -66,6 +72,8 @@ public:
 private:
     std::unordered_map<std::string, size_t> byName;
     std::unordered_map<std::type_index, size_t> byType;
+    // EntryOf runs for every copied component; entries are only ever added, so an index found stays right.
+    mutable TypeMemo<size_t> byAddress;
     std::vector<Entry> entries;
 };
 
