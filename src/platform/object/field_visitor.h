@@ -32,6 +32,9 @@ public:
     virtual Object* Get() const = 0;
     // False when `target` fits no T (a scene object is searched for a T component first). nullptr clears.
     virtual bool Set(Object* target) = 0;
+    // For a copier: `target` is of the same dynamic type as what some slot of this type held (that object
+    // itself or its copy), so it fits without being checked. Not for anything read from outside.
+    virtual void SetFitting(Object* target) = 0;
     virtual const std::string& TargetTypeName() const = 0;
 };
 
@@ -61,6 +64,14 @@ public:
             }
         }
         return false;
+    }
+    void SetFitting(Object* target) override {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (target == nullptr) ref.Reset();
+            else ref = static_cast<T*>(target);
+        } else {
+            Set(target);
+        }
     }
     const std::string& TargetTypeName() const override;
 

@@ -164,9 +164,14 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent || newParent == this) return;
     if (newParent != nullptr && newParent->IsChildOf(*this)) return;  // would make a cycle
-    const Vector3 pos = Position();
-    const Quaternion rot = Rotation();
-    const Vector3 scale = LossyScale();
+    // The world placement is only needed to keep it; a new child (every copied object) skips the products.
+    Vector3 pos{0.0f}, scale{1.0f};
+    Quaternion rot{1.0f, 0.0f, 0.0f, 0.0f};
+    if (worldPositionStays) {
+        pos = Position();
+        rot = Rotation();
+        scale = LossyScale();
+    }
     if (parent != nullptr) {
         auto& sib = parent->children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

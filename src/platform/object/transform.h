@@ -82,6 +82,8 @@ public:
     // nullptr when the index is out of range.
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for `n` children, for a builder that knows how many come (a copy: one allocation, not a doubling).
+    void ReserveChildren(size_t n) { children.reserve(n); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(parent != nullptr ? parent->ChildCount() : 0); }

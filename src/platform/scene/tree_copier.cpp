@@ -35,7 +35,9 @@ public:
     void Value(const char*, Quaternion& v) override { tape.emplace_back(v); }
     void Value(const char*, Color& v) override { tape.emplace_back(v); }
     void EnumValue(const char*, int& value, std::span<const char* const>) override { tape.emplace_back(value); }
-    void Reference(const char*, RefSlot& slot) override { tape.emplace_back(slot.Get()); }
+    void Reference(const char*, RefSlot& slot) override {
+        tape.emplace_back(TreeCopier::Target{slot.Get(), &typeid(slot)});
+    }
     bool BeginList(const char*, size_t& count) override {
         tape.emplace_back(TreeCopier::ListLength{count});
         return true;
@@ -77,10 +79,15 @@ public:
     void Value(const char* name, Color& v) override { Take(name, v); }
     void EnumValue(const char* name, int& value, std::span<const char* const>) override { Take(name, value); }
     void Reference(const char* name, RefSlot& slot) override {
-        const auto* target = Next<Object*>(name);
+        const auto* target = Next<TreeCopier::Target>(name);
         if (target == nullptr) return;
-        Object* mapped = remap(*target);
-        if (!slot.Set(mapped)) Fail(name, fmt::format("{} is not a {}", mapped->GetName(), slot.TargetTypeName()));
+        Object* mapped = remap(target->object);
+        // A slot of the same kind held the original target, and a copy has its original's type: it fits.
+        if (target->slot == &typeid(slot)) {
+            slot.SetFitting(mapped);
+        } else if (!slot.Set(mapped)) {
+            Fail(name, fmt::format("{} is not a {}", mapped->GetName(), slot.TargetTypeName()));
+        }
     }
     bool BeginList(const char* name, size_t& count) override {
         const auto* n = Next<TreeCopier::ListLength>(name);
@@ -169,6 +176,7 @@ bool TreeCopier::MakeTree(const SceneObject& from, Transform* parent, Scene* sce
     tt.SetLocalScale(ft.LocalScale());
     jobs.push_back({const_cast<Transform*>(&ft), &tt, &from});
     MakeComponents(from, *to);
+    tt.ReserveChildren(ft.Children().size());
     for (Transform* child : ft.Children()) {
         SceneObject& kid = child->GetSceneObject();
         if (kid.IsDestroyed()) continue;

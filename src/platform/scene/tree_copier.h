@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -36,10 +37,14 @@ public:
     struct ListLength {
         size_t n;
     };
+    struct Target {
+        Object* object;
+        const std::type_info* slot;  // the slot's own type, which says what it may hold
+    };
     struct Text {
         size_t index;  // into `texts`, so strings keep their buffers between copies
     };
-    using Cell = std::variant<bool, int, float, Vector2, Vector3, Quaternion, Color, Object*, Text, ListLength>;
+    using Cell = std::variant<bool, int, float, Vector2, Vector3, Quaternion, Color, Target, Text, ListLength>;
 
 private:
     struct Pair {
