@@ -1,5 +1,8 @@
 #include "platform/scene/instantiate.h"
 
+#include <string>
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "platform/engine.h"
@@ -12,11 +15,13 @@
 
 namespace engine {
 
-SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err) {
+SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err,
+                       const std::string* rootName) {
     SceneManager& scenes = Engine::Current().Scenes();
     AssetDatabase& assets = scenes.Assets();
     TreeCopier::Options options;
     options.parent = parent;
+    options.rootName = rootName;
     options.scene = scene != nullptr                ? scene
                     : parent != nullptr             ? parent->GetSceneObject().GetScene()
                                                     : scenes.GetActiveScene();
@@ -48,9 +53,17 @@ static SceneObject* MakeCopy(const SceneObject* original, Transform* parent, con
     World& world = Engine::Current().GetWorld();
     world.BeginDeferred();
     LoadError err;
-    SceneObject* copy = CloneTree(*original, parent, nullptr, err);
+    // The root is made under its final name, kept between copies: naming it afterwards cost a long name
+    // three allocations. A copy made while another is being built (from a constructor) names its own.
+    static std::string sharedName;
+    static bool nameBusy = false;
+    std::string ownName;
+    std::string& name = nameBusy ? ownName : sharedName;
+    const bool wasBusy = std::exchange(nameBusy, true);
+    name.assign(original->GetName()).append("(Clone)");
+    SceneObject* copy = CloneTree(*original, parent, nullptr, err, &name);
+    nameBusy = wasBusy;
     if (copy != nullptr) {
-        copy->SetName(original->GetName() + "(Clone)");
         if (position != nullptr) copy->GetTransform().SetPosition(*position);
         if (rotation != nullptr) copy->GetTransform().SetRotation(*rotation);
     }

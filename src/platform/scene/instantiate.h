@@ -2,6 +2,8 @@
 // inside the copied tree point into the copy; references outside it stay as they are.
 #pragma once
 
+#include <string>
+
 #include <type_traits>
 
 #include "platform/object/component.h"
@@ -27,8 +29,9 @@ template <typename T>
 requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent = nullptr);
 
 // The copy without hooks, for callers that hold a deferred batch themselves (loading prefab instances).
-// `scene` nullptr: the parent's scene, else the active one.
-SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err);
+// `scene` nullptr: the parent's scene, else the active one. `rootName`: the copy's root is named so instead.
+SceneObject* CloneTree(const SceneObject& original, Transform* parent, Scene* scene, LoadError& err,
+                       const std::string* rootName = nullptr);
 
 namespace detail {
 // The component of `copy` at the place `original` holds in its own tree.

@@ -161,9 +161,9 @@ bool TreeCopier::MakeTree(const SceneObject& from, Transform* parent, Scene* sce
         }
         transform.reset(static_cast<Transform*>(c.release()));
     }
-    SceneObject* to =
-        world->CreateObject(from.GetName(), std::move(transform), parent, scene, from.Components().size());
     const bool isRoot = rootCopy == nullptr;
+    const std::string& name = isRoot && options->rootName != nullptr ? *options->rootName : from.GetName();
+    SceneObject* to = world->CreateObject(name, std::move(transform), parent, scene, from.Components().size());
     if (isRoot) rootCopy = to;
     pairs.push_back({&from, to});
     pairs.push_back({&ft, &to->GetTransform()});

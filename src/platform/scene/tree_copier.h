@@ -27,6 +27,8 @@ public:
         Scene* scene = nullptr;
         // Overrides the root's active flag (templates are kept switched off).
         const bool* rootActive = nullptr;
+        // Names the root instead of the original's name.
+        const std::string* rootName = nullptr;
     };
 
     // The copy of `original` (the caller holds a deferred batch, so no hook runs); nullptr with `err` set
