@@ -21,7 +21,9 @@ constexpr bool kPoolBlocks = true;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = BlockPool::kLargest / kGrain;
-// What a burst leaves behind is bounded: about 128 KB per size class and thread.
+// A class keeps at least about 128 KB of blocks per thread, and at most as many as the thread had out at
+// once: a field of 500 turrets cleared and built again is built from kept blocks, not from the heap, while
+// what stays behind is never more than the thread's own high-water mark.
 constexpr std::size_t kKeptBytes = 128 * 1024;
 
 struct FreeBlock {
@@ -31,6 +33,8 @@ struct FreeBlock {
 struct List {
     FreeBlock* head;
     std::size_t count;
+    std::size_t out;   // taken and not yet given back here (blocks given back elsewhere stay counted)
+    std::size_t peak;  // the most ever out at once
 };
 
 // Plain data, so it is there for every release on this thread, even one from a destructor that runs after
@@ -79,7 +83,9 @@ void* BlockPool::Take(std::size_t size) {
     // on another thread, whose list hands it out for anything of its class.
     const std::size_t cls = ClassOf(size);
     List& list = here.lists[cls];
-    if (FreeBlock* b = list.head; b != nullptr && !here.closed) {
+    if (here.closed) return ::operator new((cls + 1) * kGrain);
+    if (++list.out > list.peak) list.peak = list.out;
+    if (FreeBlock* b = list.head) {
         list.head = b->next;
         --list.count;
         return b;
@@ -90,12 +96,18 @@ void* BlockPool::Take(std::size_t size) {
 void BlockPool::Give(void* block, std::size_t size) noexcept {
     if (block == nullptr) return;
     const std::size_t cls = ClassOf(size);
-    if (!Pooled(size) || here.lists[cls].count >= kKeptBytes / ((cls + 1) * kGrain)) {
+    if (!Pooled(size)) {
+        ::operator delete(block);
+        return;
+    }
+    List& list = here.lists[cls];
+    if (list.out > 0) --list.out;
+    const std::size_t least = kKeptBytes / ((cls + 1) * kGrain);
+    if (list.count >= (list.peak > least ? list.peak : least)) {
         ::operator delete(block);
         return;
     }
     if (!here.armed) Arm();
-    List& list = here.lists[cls];
     list.head = ::new (block) FreeBlock{list.head};
     ++list.count;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/object/block_pool.h"
@@ -52,6 +53,41 @@ TEST(BlockPool, BlocksGivenBackOnAnotherThreadStayThereAndGoWhenItEnds) {
     });
     other.join();
     EXPECT_EQ(keptThere, BlockPool::Recycles() ? 100u : 0u);
+}
+
+// A burst bigger than the kept floor (a full field cleared and built again) comes back from the kept blocks
+// the second time, yet nothing is kept beyond what was out at once. Runs on a thread of its own so the
+// lists start empty.
+TEST(BlockPool, ABurstClearedAndMadeAgainIsServedFromKeptBlocksUpToItsOwnSize) {
+    if (!BlockPool::Recycles()) GTEST_SKIP() << "the sanitizer build sends every block to the heap";
+    constexpr size_t kSize = 96;
+    constexpr size_t kBurst = 4000;  // 375 KB: three times the floor of the class
+    size_t keptAfterFirst = 0, keptAfterSecond = 0, reused = 0, keptAfterStray = 0;
+    std::thread worker([&] {
+        std::vector<void*> burst;
+        for (size_t i = 0; i < kBurst; ++i)
+            burst.push_back(BlockPool::Take(kSize));
+        std::unordered_set<void*> first(burst.begin(), burst.end());
+        for (void* b : burst)
+            BlockPool::Give(b, kSize);
+        keptAfterFirst = BlockPool::KeptHere();
+        burst.clear();
+        for (size_t i = 0; i < kBurst; ++i)
+            burst.push_back(BlockPool::Take(kSize));
+        for (void* b : burst)
+            reused += first.count(b);
+        for (void* b : burst)
+            BlockPool::Give(b, kSize);
+        keptAfterSecond = BlockPool::KeptHere();
+        // A block that never went out here finds the list full: it goes to the heap.
+        BlockPool::Give(::operator new(kSize), kSize);
+        keptAfterStray = BlockPool::KeptHere();
+    });
+    worker.join();
+    EXPECT_EQ(keptAfterFirst, kBurst);
+    EXPECT_EQ(reused, kBurst) << "the second burst is made from the first one's blocks";
+    EXPECT_EQ(keptAfterSecond, kBurst);
+    EXPECT_EQ(keptAfterStray, kBurst);
 }
 
 class Note : public DataAsset {};
