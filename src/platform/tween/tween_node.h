@@ -75,7 +75,9 @@ struct Box {
         Reset();
         if constexpr (kFits<D>) {
             ::new (bytes) D(std::forward<F>(f));
-            destroy = [](Box& b) { std::launder(reinterpret_cast<D*>(b.bytes))->~D(); };
+            // Most callables hold a pointer or two: nothing to run when they go.
+            if constexpr (!std::is_trivially_destructible_v<D>)
+                destroy = [](Box& b) { std::launder(reinterpret_cast<D*>(b.bytes))->~D(); };
         } else {
             *reinterpret_cast<D**>(bytes) = new D(std::forward<F>(f));
             destroy = [](Box& b) { delete *reinterpret_cast<D**>(b.bytes); };
@@ -227,6 +229,7 @@ void EmplaceSetter(TweenNode& n, F&& f) {
     void* at = n.data + kSetterOffset<V>;
     if constexpr (kSetterFits<V, D>) {
         ::new (at) D(std::forward<F>(f));
+        if constexpr (std::is_trivially_destructible_v<D>) return;  // nothing to run when it goes
     } else {
         ::new (at) D*(new D(std::forward<F>(f)));
     }
