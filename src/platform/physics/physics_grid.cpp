@@ -9,7 +9,16 @@ PhysicsGrid::PhysicsGrid(float size)
     : cellSize(size > 0 ? size : 2.0f),
       invCellSize(1.0f / cellSize),
       cellHeight(cellSize * kHeightFactor),
-      invCellHeight(1.0f / cellHeight) {}
+      invCellHeight(1.0f / cellHeight) {
+    // Crowded cells take their lists from a stock made here: a volley leaving a turret or a pack of enemies
+    // fills cells in the middle of play, and the first such crowd of a level would otherwise allocate then.
+    overflowLists.resize(kStockLists);
+    freeOverflow.reserve(kStockLists);
+    for (uint32_t i = kStockLists; i-- > 0;) {
+        overflowLists[i].reserve(kListRoom);
+        freeOverflow.push_back(i);
+    }
+}
 
 uint64_t PhysicsGrid::Key(const glm::ivec3& c) {
     const auto pack = [](int v) { return static_cast<uint64_t>(v + kCoordLimit) & 0x1FFFFFu; };
@@ -165,7 +174,7 @@ void PhysicsGrid::Add(Slot& s, uint32_t item) {
             freeOverflow.pop_back();
         } else {
             s.overflow = static_cast<uint32_t>(overflowLists.size());
-            overflowLists.emplace_back().reserve(kInline);
+            overflowLists.emplace_back().reserve(kListRoom);
             freeOverflow.reserve(overflowLists.size());
         }
     }

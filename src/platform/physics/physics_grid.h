@@ -151,6 +151,8 @@ private:
     static constexpr uint64_t kEmpty = ~0ull;  // no packed key has the top bit set
     static constexpr uint32_t kNone = ~0u;
     static constexpr uint32_t kInline = 4;
+    static constexpr uint32_t kStockLists = 32;  // overflow lists made with the grid
+    static constexpr size_t kListRoom = 16;      // items past the inline ones a new list has room for
     static constexpr int kOccupancyBits = 18;
     // Half a cache line per cell: its key and its first items together, so a lookup costs one miss.
     struct alignas(32) Slot {
