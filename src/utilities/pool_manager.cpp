@@ -54,9 +54,11 @@ void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) 
         auto record = ObjectInstance::Create(copy, key);
         record->SetParent(&holder->GetTransform());
         record->isFree = true;
+        if (record->hasPoolObjectComponent) ++returnableCopies;
         pool.queue.push_back(record.get());
         pool.records.push_back(std::move(record));
     }
+    PoolObject::StockReturns(returnableCopies);
 }
 
 ObjectInstance* PoolManager::Take(int key) {

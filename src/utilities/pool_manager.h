@@ -110,4 +110,6 @@ private:
     ObjectInstance* Take(int key);
 
     std::unordered_map<int, Pool> poolDictionary;
+    // Copies of every pool that can give themselves back after a delay, each with one routine at most.
+    int returnableCopies = 0;
 };

@@ -1,5 +1,8 @@
 #include "utilities/pool_object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/object/component_registry.h"
 #include "platform/object/field_visitor.h"
 #include "platform/object/scene_object.h"
@@ -17,6 +20,15 @@ engine::Routine ReturnAfter(PoolObject* self, float seconds) {
 }
 
 }  // namespace
+
+void PoolObject::StockReturns(int copies) {
+    // Frames made and dropped together stay in the block pool's list for their size, kept there for the
+    // next delayed returns to take: each copy has at most one pending, so this many are ever out at once.
+    std::vector<engine::Routine> frames;
+    frames.reserve(static_cast<size_t>(std::max(copies, 0)));
+    for (int i = 0; i < copies; ++i)
+        frames.push_back(ReturnAfter(nullptr, 0));
+}
 
 void PoolObject::Reflect(engine::FieldVisitor& f) {
     f.Field("poolParent", poolParent);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/game_c.h"
+#include "platform/object/block_pool.h"
 #include "platform/object/scene_object.h"
 #include "platform/object/transform.h"
 #include "platform/scene/json_fields.h"
@@ -201,3 +203,20 @@ TEST(PoolDataTest, ThePoolCountFromDataHasABound) {
 }
 
 }  // namespace
+
+// The routine frames a pool's copies need to give themselves back after a delay are made with the pool and
+// stay kept, so the first volley that has every copy out finds them waiting. On a thread of its own: the
+// block lists start empty there.
+TEST(PoolReturnStockTest, EveryCopysDelayedReturnIsKeptReadyOnceStocked) {
+    if (!engine::BlockPool::Recycles()) GTEST_SKIP() << "the sanitizer build sends every block to the heap";
+    constexpr int kCopies = 3000;  // more than the block pool keeps of a class on its own
+    size_t keptBefore = 0, keptAfter = 0;
+    std::thread worker([&] {
+        keptBefore = engine::BlockPool::KeptHere();
+        PoolObject::StockReturns(kCopies);
+        keptAfter = engine::BlockPool::KeptHere();
+    });
+    worker.join();
+    EXPECT_EQ(keptBefore, 0u);
+    EXPECT_GE(keptAfter, static_cast<size_t>(kCopies));
+}

@@ -54,6 +54,7 @@ RoutineScheduler::Task* RoutineScheduler::NewTask() {
         for (uint32_t i = slotCount + kChunkSize; i-- > slotCount;)
             freeSlots.push_back(i);
         slotCount += kChunkSize;
+        MakeRoom();
     }
     const uint32_t slot = freeSlots.back();
     freeSlots.pop_back();
@@ -66,6 +67,33 @@ RoutineScheduler::Task* RoutineScheduler::NewTask() {
     task.waitFrame = -1;
     task.activityStamp = kNeverChecked;
     return &task;
+}
+
+// Everything the scheduler keeps per running routine gets room for every slot now, when a chunk of slots is
+// made, instead of growing the first time a level has more routines out than before: a shot's effect giving
+// itself back or an enemy's death would otherwise reach the heap in the middle of play. The lists only ever
+// grow, and their room stays for the scheduler's life.
+void RoutineScheduler::MakeRoom() {
+    const size_t slots = slotCount;
+    TaskInfo* const infos = infoChunks.back().get();
+    for (uint32_t i = 0; i < kChunkSize; ++i) {
+        // Routines seldom nest deeper or are awaited by more than this; the few that do still grow theirs.
+        infos[i].stack.reserve(kFramesKept);
+        infos[i].segments.reserve(1);
+        infos[i].waiters.reserve(kWaitersKept);
+    }
+    // Each running routine has one host, one queue entry of note and at most one pending sleep or wake.
+    hosts.reserve(slots);
+    visitList.reserve(slots);
+    mergeScratch.reserve(slots);
+    late.reserve(slots);
+    woken.reserve(slots);
+    deferred.reserve(slots);
+    pendingSleeps.reserve(slots);
+    lateWakes.reserve(slots);
+    // A clock's queue is swept once stale entries outnumber the sleepers by this much (WakeDue).
+    gameClock.heap.reserve(2 * slots + kStaleTimersKept);
+    realClock.heap.reserve(2 * slots + kStaleTimersKept);
 }
 
 // The slot goes back to the pool; every queue entry still naming it turns stale.
@@ -383,7 +411,7 @@ void RoutineScheduler::StartPendingSleeps(int frame, bool afterAdvance) {
 
 void RoutineScheduler::WakeDue(Clock& clock, int frame, float dt) {
     // Entries of stopped routines stay until they come up; a queue that is mostly those is swept.
-    if (clock.heap.size() > 2 * static_cast<size_t>(clock.live) + 64) {
+    if (clock.heap.size() > 2 * static_cast<size_t>(clock.live) + kStaleTimersKept) {
         std::erase_if(clock.heap, [this](const Timer& t) {
             return Info(*t.task).id != t.id || t.task->ticket != t.ticket || !t.task->asleep;
         });

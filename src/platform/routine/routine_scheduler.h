@@ -101,6 +101,9 @@ private:
     static constexpr int kSlotBits = 24;
     static constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
     static constexpr uint32_t kChunkSize = 256;
+    static constexpr size_t kFramesKept = 4;   // a slot's room for nested frames
+    static constexpr size_t kWaitersKept = 2;  // and for routines awaiting it
+    static constexpr size_t kStaleTimersKept = 64;
 
     // Moves whenever an entry may have turned stale without its own visit knowing: a routine stopped, a
     // wait filed from outside its visit, a host switched off (through the activity counter).
@@ -121,6 +124,7 @@ private:
         return infoChunks[task.slot / kChunkSize][task.slot % kChunkSize];
     }
     Task* NewTask();
+    void MakeRoom();
     void Retire(Task& task);
     // `entry` is the walked list's own, at or after where the walk keeps entries.
     void Visit(const Entry& entry, float dt, float realDt, int frame);
