@@ -1,5 +1,6 @@
 #include "utilities/pool_manager.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/object/component_registry.h"
 #include "platform/scene/instantiate.h"
 #include "platform/storage/log.h"
@@ -48,9 +49,16 @@ void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) 
     pool.name = templateObject->GetName();
     engine::SceneObject* holder =
         engine::SceneObject::Create(templateObject->GetName() + " pool", &GetTransform());
+    std::vector<engine::AudioSource*> sounds;
     for (int i = 0; i < poolSize; ++i) {
         engine::SceneObject* copy = engine::Instantiate(templateObject);
         if (copy == nullptr) break;
+        // A copy's first sound comes in the middle of a level (a hit, a death): its name and clip are made
+        // ready for the listener now.
+        sounds.clear();
+        copy->GetComponentsInChildren(sounds, true);
+        for (const engine::AudioSource* sound : sounds)
+            sound->MakeReady();
         auto record = ObjectInstance::Create(copy, key);
         record->SetParent(&holder->GetTransform());
         record->isFree = true;

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+AudioListener::AudioListener() {
+    requests.reserve(kMaxWaiting);
+    handedOver.reserve(kRequestsKept);
+    names.reserve(kNamesKept);
+    lastStart.reserve(kNamesKept);
+}
+
 AudioListener& AudioListener::Get() {
     return Engine::Current().Audio();
 }
@@ -19,8 +26,8 @@ void AudioListener::SetVolume(float v) {
 bool AudioListener::RequestPlay(AudioRequest request, float minInterval, float now) {
     if (!request.clip) return false;
     const int clip = request.clip->GetInstanceID();
-    if (auto it = lastStart.find(clip); it != lastStart.end() && minInterval > 0 && now - it->second < minInterval &&
-                                        now >= it->second) {
+    if (auto it = lastStart.find(clip); it != lastStart.end() && it->second && minInterval > 0 &&
+                                        now - *it->second < minInterval && now >= *it->second) {
         return false;
     }
     lastStart[clip] = now;
@@ -49,6 +56,11 @@ const std::vector<AudioRequest>& AudioListener::TakeRequests() {
     handedOver.clear();
     handedOver.swap(requests);
     return handedOver;
+}
+
+void AudioListener::Expect(std::string_view sourceName, const AudioClip* clip) {
+    KeepName(sourceName);
+    if (clip != nullptr) lastStart.try_emplace(clip->GetInstanceID());
 }
 
 std::string_view AudioListener::KeepName(std::string_view name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@ namespace engine {
 
 class AudioListener {
 public:
+    AudioListener();
     static AudioListener& Get();
     // 0..1; values outside are clamped.
     float Volume() const { return volume; }
@@ -36,9 +38,19 @@ public:
     const std::vector<AudioRequest>& TakeRequests();
     // The kept copy of a source's name for its requests: one per distinct name, for the listener's life.
     std::string_view KeepName(std::string_view name);
+    // Makes room now for a source of this name playing `clip` (none: only the name), so its first play in
+    // the middle of a level finds its name kept and its clip's place in the interval table made. Plays are
+    // judged exactly as if nothing had been made ready.
+    void Expect(std::string_view sourceName, const AudioClip* clip);
 
     // A run nobody takes requests from (tests, a front-end without sound) keeps only this many.
     static constexpr size_t kMaxWaiting = 1024;
+    // The waiting list has room for all it may keep from the start; the list handed over (which becomes the
+    // next waiting one) for what a frame of play asks, a few dozen sounds at most (a volley and its hits).
+    // Both only ever grow.
+    static constexpr size_t kRequestsKept = 128;
+    // Distinct source names and clips the tables have buckets for from the start.
+    static constexpr size_t kNamesKept = 64;
 
 private:
     void Push(AudioRequest request);
@@ -52,7 +64,8 @@ private:
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_set<std::string, NameHash, std::equal_to<>> names;
-    std::unordered_map<int, float> lastStart;  // clip instance id -> game time of its last accepted play
+    // Clip instance id -> game time of its last accepted play; none for a clip made ready but not played yet.
+    std::unordered_map<int, std::optional<float>> lastStart;
 };
 
 }  // namespace engine

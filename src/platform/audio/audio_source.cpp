@@ -81,6 +81,10 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
     Request(oneShotClip, volume * volumeScale, false, true);
 }
 
+void AudioSource::MakeReady() const {
+    AudioListener::Get().Expect(GetName(), clip.Get());
+}
+
 bool AudioSource::IsPlaying() const {
     const float now = Time::Get().time;
     return looping || now < clipEnd || now < oneShotEnd;

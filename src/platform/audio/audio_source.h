@@ -30,9 +30,14 @@ public:
     void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1);
     // Whether the clip or a one-shot is still sounding, by the clips' lengths and game time.
     bool IsPlaying() const;
+    // Has the listener make room for this source's plays of its clip now (see AudioListener::Expect): pools
+    // call it for the copies they make, whose first play comes in the middle of a level.
+    void MakeReady() const;
 
     void OnEnable() override;
     void OnDisable() override;
+    // A source loaded with its scene (a boss's hit sound) is made ready then, not at its first play.
+    void OnValidate() override { MakeReady(); }
     void Reflect(FieldVisitor& f) override;
 
 private:

@@ -345,6 +345,31 @@ TEST_F(AudioSourceTest, MinIntervalMakesABurstOfOneClipOneSoundAcrossSources) {
     EXPECT_EQ(playing, 2);
 }
 
+// Making a source ready ahead (as pools and scene loads do) only makes room: its plays are judged, named
+// and sounded exactly as those of a source that never was.
+TEST_F(AudioSourceTest, ASourceMadeReadyAheadPlaysAsOneThatWasNot) {
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "made ready" : "not made ready");
+        auto clip = Clip(0.2f, "zap");
+        AudioSource* s = MakeSource(clip.get(), false, "Zapper");
+        s->minInterval = 0.1f;
+        if (ready) s->MakeReady();
+        EXPECT_FALSE(s->IsPlaying());
+        s->Play();
+        s->Play();  // within the interval: dropped
+        Frames(9, 1.0f / 60);
+        s->Play();  // 0.15 s on: heard
+        const auto requests = Take();
+        ASSERT_EQ(Plays(requests), 2);
+        for (const auto& r : requests)
+            EXPECT_EQ(r.sourceName, "Zapper");
+        EXPECT_TRUE(s->IsPlaying());
+        Destroy(&s->GetSceneObject());
+        Frame();
+        Take();
+    }
+}
+
 TEST_F(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
     auto clip = Clip(0.2f);
     AudioSource* s = MakeSource(clip.get());
