@@ -1,5 +1,6 @@
 #include "platform/object/component_types.h"
 
+#include <algorithm>
 #include <typeindex>
 #include <unordered_map>
 
@@ -23,12 +24,25 @@ uint32_t ComponentTypes::SlotOf(const std::type_info& concrete) {
     auto& slots = Slots();
     const std::type_index key(concrete);
     auto it = slots.find(key);
-    if (it == slots.end()) it = slots.emplace(key, static_cast<uint32_t>(slots.size() + 1)).first;
+    if (it == slots.end()) {
+        it = slots.emplace(key, static_cast<uint32_t>(slots.size() + 1)).first;
+        MakeRows(it->second);
+    }
     byAddress.Remember(concrete, it->second);
     return it->second;
 }
 
 uint32_t ComponentTypes::NextId() { return lastId++; }
+
+// A type's first attach is when its scene or prefab loads; its first lookups for a handler or an interface
+// may come much later, in play (a button's first touch). Its rows get their room now.
+void ComponentTypes::MakeRows(uint32_t slot) {
+    if (verdicts.size() <= slot) verdicts.resize(slot + 1);
+    if (offsets.size() <= slot) offsets.resize(slot + 1);
+    const size_t room = std::max<size_t>(kIdsKept, lastId);
+    verdicts[slot].reserve(room);
+    offsets[slot].reserve(room);
+}
 
 bool ComponentTypes::Learn(uint32_t slot, uint32_t id, bool yes) {
     if (slot == 0) return yes;  // not attached: nothing to remember it by

@@ -61,6 +61,9 @@ private:
     }
     static bool Learn(uint32_t slot, uint32_t id, bool yes);
     static void LearnOffset(uint32_t slot, uint32_t id, std::ptrdiff_t offset);
+    static void MakeRows(uint32_t slot);
+    // Types asked about that a row has room for from the start: the game asks about a few dozen.
+    static constexpr size_t kIdsKept = 64;
 
     // verdicts[slot][id]; the engine touches components from the main thread only.
     static inline std::vector<std::vector<uint8_t>> verdicts;

@@ -5,6 +5,7 @@
 // game leaves the chain as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,13 @@ public:
         Ref<T> component;
         uint32_t steps;  // up from the transform asked about; 0 is its own object
     };
+
+    // Room made with the control or canvas, when its scene loads: the first look happens in play (an end
+    // screen's buttons on their first showing), and the game's UI trees are not deeper than this.
+    ComponentChain() {
+        path.reserve(kDepthKept);
+        links.reserve(kLinksKept);
+    }
 
     // Nearest first; found again when a component list changed anywhere, when the live path to the root
     // differs from the stored one (a re-parenting above), or when one of the components reads as destroyed
@@ -54,6 +62,9 @@ private:
         }
         componentChanges = SceneObject::LayerOrComponentChanges();
     }
+
+    static constexpr size_t kDepthKept = 16;
+    static constexpr size_t kLinksKept = 4;
 
     // Every transform from the one asked about up to its root, as found. Only compared, never followed.
     std::vector<const Transform*> path;
