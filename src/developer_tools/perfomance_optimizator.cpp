@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <string_view>
 
 #include "core/game_c.h"
 #include "developer_tools/fps_counter.h"
@@ -36,6 +38,10 @@ void PerfomanceOptimizator::GameC_OnLevelLoaded(int sceneId) {
     if (GameC* game = GameC::Instance()) {
         game->OnLevelLoaded.Unsubscribe(this, &PerfomanceOptimizator::GameC_OnLevelLoaded);
     }
+    // The measurement runs in the middle of the level: its samples get their room now, at a level load, for
+    // up to 240 frames a second (a faster device grows the list once).
+    const float seconds = std::isfinite(calculaionTime) ? std::clamp(calculaionTime, 0.0f, kLongestMeasure) : 0;
+    samples.reserve(static_cast<size_t>(seconds * kMostFramesPerSecond) + 1);
     engine::StartRoutine(*this, CheckRoutine());
 }
 
@@ -57,7 +63,10 @@ engine::Routine PerfomanceOptimizator::CalculateRoutine() {
     const float average = samples.empty() ? 0.0f
                                           : std::accumulate(samples.begin(), samples.end(), 0.0f) /
                                                 static_cast<float>(samples.size());
-    engine::Log::Info(fmt::format("PerfomanceOptimizator - AverageFPS: {}", average));
+    // Written into room of its own: the measurement ends in the middle of the level.
+    char line[96];
+    const auto end = fmt::format_to_n(line, sizeof line, "PerfomanceOptimizator - AverageFPS: {}", average);
+    engine::Log::Info(std::string_view(line, std::min(end.size, sizeof line)));
     ChooseQuality(average);
 }
 

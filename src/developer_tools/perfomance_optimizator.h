@@ -65,6 +65,8 @@ private:
     engine::Routine RenderScaleRoutine(float from, float to);
 
     std::vector<float> samples;
+    static constexpr float kMostFramesPerSecond = 240;
+    static constexpr float kLongestMeasure = 10;  // seconds of samples room is made for ahead
 };
 
 }  // namespace Quenfel::DeveloperUtilities

@@ -15,6 +15,8 @@ namespace Quenfel::UI {
 
 class UILevelScore : public engine::Behaviour {
 public:
+    // The first count-up comes at a level's end; room for a few overlapping runs is made with the score.
+    UILevelScore() { pendingRuns.reserve(kRunsKept); }
     void Reflect(engine::FieldVisitor& f) override;
     // A count-up cut short (the screen hidden, the player carrying on) still pays what it was counting.
     void OnDisable() override;
@@ -56,6 +58,7 @@ private:
     // pays on its own, once.
     std::vector<int> pendingRuns;
     int lastRun = 0;
+    static constexpr size_t kRunsKept = 4;
 };
 
 }  // namespace Quenfel::UI

@@ -90,6 +90,7 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
 
 void Canvas::OnEnable() {
     if (const Engine* e = Engine::TryCurrent()) FitToScreen(e->ScreenWidth(), e->ScreenHeight());
+    raycastTargets.MakeRoom(GetTransform());
 }
 
 void Canvas::Reflect(FieldVisitor& f) {

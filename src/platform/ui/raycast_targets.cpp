@@ -14,6 +14,23 @@ void RaycastTargets::Build(const Transform& root) {
     ++builds;
 }
 
+namespace {
+
+size_t TreeSize(const Transform& t) {
+    size_t n = 1;
+    for (const Transform* child : t.Children())
+        n += TreeSize(*child);
+    return n;
+}
+
+}  // namespace
+
+void RaycastTargets::MakeRoom(const Transform& root) {
+    if (nodes.capacity() != 0) return;
+    const size_t n = TreeSize(root);
+    nodes.reserve(n + n / 2);
+}
+
 void RaycastTargets::Add(const Transform& t) {
     const auto index = static_cast<uint32_t>(nodes.size());
     SceneObject& o = t.GetSceneObject();

@@ -26,6 +26,10 @@ public:
     // counts only where the canvas groups above it (starting from `allowed`) let touches in.
     Graphic* Cast(Canvas& root, const Vector3& origin, const Vector3& direction, bool allowed);
 
+    // Room for the list of `root`'s tree as it is now and half as much again, made once: a canvas is
+    // switched on with its scene, while its first cast waits for the first touch, in the middle of play.
+    void MakeRoom(const Transform& root);
+
     // How many times the list was made: a cast after changes elsewhere in the game should not need it.
     uint64_t Builds() const { return builds; }
 

@@ -176,3 +176,17 @@ TEST_F(RaycastTargetsTest, ChangesOutsideTheCanvasKeepTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas makes room for its list when it is switched on, long before the first touch; the room is all it
+// makes: the first casts still make the list once, from the tree as it is then, and agree with the walk.
+TEST_F(RaycastTargetsTest, RoomMadeAheadLeavesTheListToTheFirstCast) {
+    targets.MakeRoom(*root);
+    EXPECT_EQ(targets.Builds(), 0u);
+    Box("added after the room was made", root, 0, 0, 300, 300);
+    ExpectSameAsWalk();
+    EXPECT_EQ(targets.Builds(), 1u);
+}
+
+}  // namespace
