@@ -1,5 +1,6 @@
 #include "platform/storage/storage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Storage::Storage(std::string dir) : directory(std::move(dir)) {
+    MakeSpareEntries();
     if (directory.empty()) return;
     std::error_code ec;
     fs::create_directories(directory, ec);
@@ -125,13 +127,51 @@ std::string Storage::GetString(const std::string& key, const std::string& fallba
     return fallback;
 }
 
+void Storage::MakeSpareEntries() {
+    ValueMap madeValues;
+    MirrorMap madeMirror;
+    for (size_t i = 0; i < kSpareEntries; ++i) {
+        std::string key = std::to_string(i);
+        key.reserve(kSpareKeyRoom);
+        madeMirror.emplace(key, nullptr);
+        madeValues.emplace(std::move(key), Value{});
+    }
+    while (!madeValues.empty())
+        spareValues.push_back(madeValues.extract(madeValues.begin()));
+    while (!madeMirror.empty()) {
+        spareMirror.push_back(madeMirror.extract(madeMirror.begin()));
+        spareMirror.back().key().reserve(kSpareKeyRoom);
+    }
+}
+
 void Storage::Set(const std::string& key, Value v) {
     auto it = values.find(key);
     if (it != values.end() && it->second == v) return;
+    // Both maps hold the same keys, so a key new to the values is new to the mirror too.
+    nlohmann::json* slot = nullptr;
+    if (MirrorMap* object = it == values.end() && !spareMirror.empty() ? mirror.get_ptr<MirrorMap*>() : nullptr;
+        object != nullptr && object->find(key) == object->end()) {
+        MirrorMap::node_type entry = std::move(spareMirror.back());
+        spareMirror.pop_back();
+        entry.key().assign(key);
+        entry.mapped() = nullptr;
+        slot = &object->insert(std::move(entry)).position->second;
+    } else {
+        slot = &mirror[key];
+    }
     // The slot, not the binding, goes into the lambda: C++20 compilers differ on capturing bindings.
-    nlohmann::json& slot = mirror[key];
-    std::visit([&slot](const auto& x) { slot = x; }, v);
-    values[key] = std::move(v);
+    std::visit([slot](const auto& x) { *slot = x; }, v);
+    if (it != values.end()) {
+        it->second = std::move(v);
+    } else if (!spareValues.empty()) {
+        ValueMap::node_type entry = std::move(spareValues.back());
+        spareValues.pop_back();
+        entry.key().assign(key);
+        entry.mapped() = std::move(v);
+        values.insert(std::move(entry));
+    } else {
+        values[key] = std::move(v);
+    }
     dirty = true;
 }
 
@@ -182,10 +222,11 @@ void Storage::SaveNow() {
     snapshot.clear();
     // The buffer that comes back from the writer may be any of the circulating ones: room for a file half as
     // big again keeps a slowly growing file from reallocating each of them on its way.
-    if (snapshot.capacity() < lastSnapshotSize + lastSnapshotSize / 2) snapshot.reserve(lastSnapshotSize * 2);
+    if (snapshot.capacity() < std::max(lastSnapshotSize + lastSnapshotSize / 2, kSnapshotRoom))
+        snapshot.reserve(std::max(lastSnapshotSize * 2, kSnapshotRoom));
     snapshotWriter->dump(mirror, false, false, 0);
     lastSnapshotSize = snapshot.size();
-    if (!writer) writer = std::make_unique<StoreWriter>(filePath);
+    if (!writer) writer = std::make_unique<StoreWriter>(filePath, std::max(lastSnapshotSize * 2, kSnapshotRoom));
     writer->Submit(snapshot);
 }
 

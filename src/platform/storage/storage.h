@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,10 +70,14 @@ private:
     void SetFileAside(const std::string& why);
     void Set(const std::string& key, Value v);
     void CollectWrites();
+    void MakeSpareEntries();
+
+    using ValueMap = std::map<std::string, Value>;
+    using MirrorMap = nlohmann::json::object_t;
 
     std::string directory;
     std::string filePath;
-    std::map<std::string, Value> values;
+    ValueMap values;
     // The values as the file will hold them, kept up to date with every change so that a snapshot is only
     // a dump (a changed number allocates nothing).
     nlohmann::json mirror = nlohmann::json::object();
@@ -83,6 +88,16 @@ private:
     nlohmann::detail::output_adapter_t<char> snapshotOut;
     std::unique_ptr<nlohmann::detail::serializer<nlohmann::json>> snapshotWriter;
     size_t lastSnapshotSize = 0;
+    // A key's first value comes in play (a level's first completion writes its counter): its entries in
+    // both maps are taken from these, made with the store, instead of the heap. A few new keys a session
+    // is what the game writes; more come from the heap as before.
+    static constexpr size_t kSpareEntries = 8;
+    static constexpr size_t kSpareKeyRoom = 32;  // characters a spare entry's key holds without growing
+    std::vector<ValueMap::node_type> spareValues;
+    std::vector<MirrorMap::node_type> spareMirror;
+    // Room the buffers handed back and forth with the writer get at least: the game's file is a few
+    // hundred characters.
+    static constexpr size_t kSnapshotRoom = 4096;
     std::unique_ptr<StoreWriter> writer;
     bool dirty = false;
     bool lastWriteOk = true;

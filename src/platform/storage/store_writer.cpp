@@ -15,7 +15,9 @@ constexpr bool kOwnThread = false;
 constexpr bool kOwnThread = true;
 #endif
 
-StoreWriter::StoreWriter(std::string p) : path(std::move(p)) {
+StoreWriter::StoreWriter(std::string p, size_t room) : path(std::move(p)) {
+    pending.reserve(room);
+    writing.reserve(room);
     if (kOwnThread) thread = std::thread([this] { Run(); });
 }
 

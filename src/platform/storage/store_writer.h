@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,7 +14,9 @@ namespace engine {
 
 class StoreWriter {
 public:
-    explicit StoreWriter(std::string path);
+    // `room`: what both of its buffers get from the start, so the snapshots swapped in and out are not
+    // grown in the frame that hands them over.
+    explicit StoreWriter(std::string path, size_t room = 0);
     // Waits for the last snapshot to be written.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -76,6 +77,40 @@ TEST_F(StorageTest, ValuesSurviveReopeningTheStore) {
     EXPECT_EQ(again.GetString("Playtime", "x"), "x");  // wrong kind reads as the fallback
     again.DeleteKey("Playtime");
     EXPECT_FALSE(again.HasKey("Playtime"));
+}
+
+// New keys take their entries from a small stock made with the store and then from the heap: more keys than
+// the stock, of every kind, short and long, after deletes and a reset, are all written and read back as set,
+// and the file holds those and nothing else.
+TEST_F(StorageTest, ManyNewKeysOfEveryLengthAreKeptAndWritten) {
+    std::map<std::string, int> expected;
+    {
+        Storage s(dir.string());
+        s.SetInt("doomed", 1);
+        s.DeleteAll();
+        for (int i = 0; i < 40; ++i) {
+            const std::string key = (i % 3 == 0 ? std::string(50, 'k') : std::string("key")) + std::to_string(i);
+            s.SetInt(key, i * 7);
+            expected[key] = i * 7;
+            if (i % 10 == 9) s.SaveNow();
+        }
+        s.SetString("text", "a value");
+        s.SetFloat("half", 0.5f);
+        s.DeleteKey("key1");
+        expected.erase("key1");
+        s.SetInt("key1", -1);  // back again after its delete
+        expected["key1"] = -1;
+    }
+    Storage again(dir.string());
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(again.GetInt(key), value) << key;
+    EXPECT_EQ(again.GetString("text"), "a value");
+    EXPECT_FLOAT_EQ(again.GetFloat("half"), 0.5f);
+    EXPECT_FALSE(again.HasKey("doomed"));
+    const nlohmann::json file = nlohmann::json::parse(FileText());
+    EXPECT_EQ(file.size(), expected.size() + 2);
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(file.value(key, 0), value) << key;
 }
 
 TEST_F(StorageTest, OnlyChangedValuesCauseAWrite) {
