@@ -27,6 +27,7 @@ void PoolGenerator::Start() {
         for (const PoolData& data : pools) {
             if (data.templateObject) manager->CreatePool(&data.templateObject->GetSceneObject(), data.count);
         }
+        manager->StockReturns();
     }
     poolObjects.clear();
     for (PoolObject* p : GetSceneObject().GetComponentsInChildren<PoolObject>(true))

@@ -49,16 +49,15 @@ void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) 
     pool.name = templateObject->GetName();
     engine::SceneObject* holder =
         engine::SceneObject::Create(templateObject->GetName() + " pool", &GetTransform());
-    std::vector<engine::AudioSource*> sounds;
     for (int i = 0; i < poolSize; ++i) {
         engine::SceneObject* copy = engine::Instantiate(templateObject);
         if (copy == nullptr) break;
-        // A copy's first sound comes in the middle of a level (a hit, a death): its name and clip are made
-        // ready for the listener now.
-        sounds.clear();
-        copy->GetComponentsInChildren(sounds, true);
-        for (const engine::AudioSource* sound : sounds)
-            sound->MakeReady();
+        // A copy's first sound comes in the middle of a level (a hit, a death): its names and clips, the
+        // same in every copy of the template, are made ready for the listener now.
+        if (i == 0) {
+            for (const engine::AudioSource* sound : copy->GetComponentsInChildren<engine::AudioSource>(true))
+                sound->MakeReady();
+        }
         auto record = ObjectInstance::Create(copy, key);
         record->SetParent(&holder->GetTransform());
         record->isFree = true;
@@ -66,6 +65,9 @@ void PoolManager::CreatePool(engine::SceneObject* templateObject, int poolSize) 
         pool.queue.push_back(record.get());
         pool.records.push_back(std::move(record));
     }
+}
+
+void PoolManager::StockReturns() const {
     PoolObject::StockReturns(returnableCopies);
 }
 

@@ -67,6 +67,10 @@ public:
         return dynamic_cast<T*>(record->GetPoolObject());
     }
 
+    // Makes ready a delayed return for every copy of every pool at once (PoolObject::StockReturns); called
+    // once the pools are made.
+    void StockReturns() const;
+
     // Puts a record back at the end of its pool's queue (once: a free record is not queued again).
     void EnqueueObject(ObjectInstance& instance);
 

@@ -22,9 +22,9 @@ public:
     // Back to the pool after `t` seconds of game time. Ignored while an earlier delayed return is pending;
     // switching the copy off earlier cancels the pending one.
     void Destroy(float t);
-    // Makes sure `copies` delayed returns can be pending at once without reaching the heap: the pools call
-    // it with all their copies when they are made, so a level's first crowded volley finds the routine
-    // frames ready.
+    // Makes sure `copies` delayed returns can be pending at once without reaching the heap: the pool
+    // manager calls it with all its copies once its pools are made, so a level's first crowded volley finds
+    // the routine frames ready.
     static void StockReturns(int copies);
     // Called by the pool each time the copy is taken out.
     virtual void OnObjectReuse() { destroyActivated = false; }

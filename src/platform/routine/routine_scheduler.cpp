@@ -77,10 +77,10 @@ void RoutineScheduler::MakeRoom() {
     const size_t slots = slotCount;
     TaskInfo* const infos = infoChunks.back().get();
     for (uint32_t i = 0; i < kChunkSize; ++i) {
-        // Routines seldom nest deeper or are awaited by more than this; the few that do still grow theirs.
+        // Routines seldom nest deeper than this; the few that do still grow theirs. Waiting on another
+        // routine's handle is rare enough that its waiters' list is left to grow on its own.
         infos[i].stack.reserve(kFramesKept);
         infos[i].segments.reserve(1);
-        infos[i].waiters.reserve(kWaitersKept);
     }
     // Each running routine has one host, one queue entry of note and at most one pending sleep or wake.
     hosts.reserve(slots);

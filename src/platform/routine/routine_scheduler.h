@@ -101,8 +101,7 @@ private:
     static constexpr int kSlotBits = 24;
     static constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
     static constexpr uint32_t kChunkSize = 256;
-    static constexpr size_t kFramesKept = 4;   // a slot's room for nested frames
-    static constexpr size_t kWaitersKept = 2;  // and for routines awaiting it
+    static constexpr size_t kFramesKept = 4;  // a slot's room for nested frames
     static constexpr size_t kStaleTimersKept = 64;
 
     // Moves whenever an entry may have turned stale without its own visit knowing: a routine stopped, a
