@@ -44,7 +44,8 @@ float TweenHandle::Elapsed() const {
     TweenManager* m = Resolve(i);
     if (!m) return 0;
     const TweenNode& n = m->Node(i);
-    return n.delay + static_cast<float>(n.loopIndex) * n.duration + n.loopTime;
+    const TweenCold& c = m->Cold(i);
+    return c.delay + static_cast<float>(c.loopIndex) * n.duration + n.loopTime;
 }
 
 float TweenHandle::Duration(bool includeLoops) const {
@@ -58,8 +59,7 @@ int TweenHandle::CompletedLoops() const {
     int32_t i;
     TweenManager* m = Resolve(i);
     if (!m) return 0;
-    const TweenNode& n = m->Node(i);
-    return n.loopIndex + ((n.flags & kCompleteFired) ? 1 : 0);
+    return m->Cold(i).loopIndex + ((m->Node(i).flags & kCompleteFired) ? 1 : 0);
 }
 
 void TweenHandle::Kill(bool complete) const {
@@ -84,12 +84,13 @@ void TweenHandle::DoSetDelay(float seconds) const {
     TweenManager* m = Resolve(i);
     if (!m) return;
     TweenNode& n = m->Node(i);
-    if ((n.flags & kStarted) || n.parent >= 0) {
+    TweenCold& c = m->Cold(i);
+    if ((n.flags & kStarted) || c.parent >= 0) {
         Log::Warning("Tween: the delay can only change before the tween starts, outside a sequence");
         return;
     }
-    n.delay = seconds > 0 ? seconds : 0.0f;
-    n.loopTime = -n.delay;
+    c.delay = seconds > 0 ? seconds : 0.0f;
+    n.loopTime = -c.delay;
 }
 
 void TweenHandle::DoSetLoops(int loops, LoopType type) const {
@@ -97,12 +98,13 @@ void TweenHandle::DoSetLoops(int loops, LoopType type) const {
     TweenManager* m = Resolve(i);
     if (!m) return;
     TweenNode& n = m->Node(i);
-    if ((n.flags & kStarted) || n.parent >= 0) {
+    TweenCold& c = m->Cold(i);
+    if ((n.flags & kStarted) || c.parent >= 0) {
         Log::Warning("Tween: loops can only change before the tween starts, outside a sequence");
         return;
     }
-    n.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
-    n.loopType = type;
+    c.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    c.loopType = type;
 }
 
 void TweenHandle::DoSetFlag(uint16_t flag, bool on) const {

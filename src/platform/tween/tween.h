@@ -234,7 +234,7 @@ Tween Tween::To(Getter getter, Setter setter, const V& endValue, float duration)
     const int32_t i = m.Allocate(0);
     TweenNode& n = m.Node(i);
     TweenCold& c = m.Cold(i);
-    EmplaceSetter<V>(n, std::move(setter));
+    EmplaceSetter<V>(n, c, std::move(setter));
     n.ops = &kOps<&ApplyValue<V, std::decay_t<Setter>>>;
     auto read = [g = std::move(getter)]() mutable -> V { return static_cast<V>(g()); };
     c.startup = &StartupValue<V, decltype(read)>;
@@ -254,7 +254,7 @@ Tween Tween::From(const V& value) const {
     if (!CheckFrom(ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0), n, c)) return *this;
     ValueTraits<V>::Store(value, StartOf<V>(*n));
     n->flags |= kFromSet;
-    if (n->life == nullptr || n->life->target != nullptr) n->ops->apply(*n, 0.0f);
+    if (c->life == nullptr || c->life->target != nullptr) n->ops->apply(*n, 0.0f);
     return *this;
 }
 

@@ -41,7 +41,7 @@ TweenManager::~TweenManager() {
     current = previous;
     // Teardown runs no callbacks: the objects they would touch are already gone.
     for (int32_t i = 0; i < slotCount; ++i) {
-        ResetSetter(Node(i));
+        ResetSetter(Node(i), Cold(i));
         Cold(i).getter.Reset();
     }
 }
@@ -74,23 +74,23 @@ void TweenManager::Release(int32_t i) {
     TweenNode& n = Node(i);
     TweenCold& c = Cold(i);
     const bool coldUsed = n.flags & kCold;
-    ResetSetter(n);
-    // Field by field: a whole-node reset compiles to a string store, slow to start for two cache lines.
-    static_assert(sizeof(TweenNode) == 128, "a field added to TweenNode needs its reset here");
+    ResetSetter(n, c);
+    // Field by field: a whole-node reset compiles to a string store, slow to start for a cache line.
+    static_assert(sizeof(TweenNode) == 64, "a field added to TweenNode needs its reset here");
     n.loopTime = n.duration = n.invDuration = n.loopBase = 0;
     n.ops = nullptr;
-    n.life = nullptr;
     n.flags = 0;
     n.ease = Ease::Unset;
     n.state = State::Free;
     ++n.generation;
     std::memset(n.data, 0, sizeof(n.data));
-    n.loopIndex = 0;
-    n.delay = 0;
-    n.loops = 1;
-    n.loopType = LoopType::Restart;
-    n.parent = -1;
-    n.lastT = 0;
+    c.life = nullptr;
+    c.loopIndex = 0;
+    c.delay = 0;
+    c.loops = 1;
+    c.loopType = LoopType::Restart;
+    c.parent = -1;
+    c.spill.lastT = 0;
     c.getter.Reset();
     c.startup = nullptr;
     c.valueKind = 0;
@@ -121,22 +121,26 @@ bool TweenManager::Alive(int32_t index, uint32_t generation) {
 }
 
 bool TweenManager::TargetLost(int32_t index) {
+    const TweenCold& c = Cold(index);
+    return c.life != nullptr && c.life->target == nullptr;
+}
+
+double TweenManager::Position(int32_t index) {
     const TweenNode& n = Node(index);
-    return n.life != nullptr && n.life->target == nullptr;
+    const TweenCold& c = Cold(index);
+    return double(c.delay) + double(c.loopIndex) * n.duration + n.loopTime;
 }
 
-double TweenManager::Position(const TweenNode& n) const {
-    return double(n.delay) + double(n.loopIndex) * n.duration + n.loopTime;
-}
-
-double TweenManager::Total(const TweenNode& n) const {
-    if (n.duration <= 0) return n.delay;
-    if (n.loops < 0) return std::numeric_limits<double>::infinity();
-    return double(n.delay) + double(n.duration) * std::max(n.loops, 1);
+double TweenManager::Total(int32_t index) {
+    const TweenNode& n = Node(index);
+    const TweenCold& c = Cold(index);
+    if (n.duration <= 0) return c.delay;
+    if (c.loops < 0) return std::numeric_limits<double>::infinity();
+    return double(c.delay) + double(n.duration) * std::max(c.loops, 1);
 }
 
 float TweenManager::TotalDuration(int32_t index) {
-    return static_cast<float>(Total(Node(index)));
+    return static_cast<float>(Total(index));
 }
 
 bool TweenManager::Fire(int32_t index, uint32_t generation, TweenCallback TweenCold::*slot) {
@@ -157,7 +161,8 @@ void TweenManager::PromotePending() {
         TweenNode& n = Node(e.index);
         if (n.generation != e.generation || n.state != State::Pending) continue;
         n.state = State::Running;
-        if (n.parent < 0) active.push_back({&n, e.index, e.generation});
+        const TweenCold& c = Cold(e.index);
+        if (c.parent < 0) active.push_back({&n, c.life, e.generation, e.index});
     }
     pending.clear();
 }
@@ -194,7 +199,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // The most common case first: started, forwards, no update callback, inside its cycle, target alive.
     // Its frame is the one call that eases, works out the value and hands it to the setter.
     if ((n.flags & (kSequence | kStarted | kBackward | kHasOnUpdate)) == kStarted && lt < n.duration &&
-        (n.life == nullptr || n.life->target != nullptr)) {
+        (r.life == nullptr || r.life->target != nullptr)) {
         n.loopTime = lt;
         n.ops->step[static_cast<size_t>(n.ease)](n, lt * n.invDuration);
     } else {
@@ -205,11 +210,12 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 
 void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, float lt) {
     TweenNode& n = Node(index);
+    const TweenCold& c = Cold(index);
     const uint16_t phase = n.flags & (kSequence | kStarted);
     // Still cheap: a tween inside its current cycle, target alive, either started already or starting now
     // without a delay.
-    if ((phase == kStarted || (phase == 0 && n.delay <= 0)) && lt < n.duration &&
-        (n.life == nullptr || n.life->target != nullptr)) {
+    if ((phase == kStarted || (phase == 0 && c.delay <= 0)) && lt < n.duration &&
+        (c.life == nullptr || c.life->target != nullptr)) {
         float f = lt * n.invDuration;
         if (phase == kStarted) {
             n.loopTime = lt;
@@ -230,7 +236,7 @@ bool TweenManager::StartNow(int32_t index, uint32_t generation, float f) {
     TweenNode& n = Node(index);
     Startup(index);
     if ((n.flags & kCold) && Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
-    n.loopIndex = 0;
+    Cold(index).loopIndex = 0;
     n.loopTime = f * n.duration;
     n.flags &= static_cast<uint16_t>(~(kBackward | kCompleteFired));
     n.loopBase = 0;
@@ -244,7 +250,7 @@ void TweenManager::StepSlow(int32_t index, float dt) {
         Kill(index, false);
         return;
     }
-    if (!Goto(index, Position(n) + dt, true)) return;
+    if (!Goto(index, Position(index) + dt, true)) return;
     if (!(n.flags & kCompleteFired)) return;
     if (n.flags & kAutoKill)
         Kill(index, false);
@@ -261,14 +267,15 @@ void TweenManager::Startup(int32_t index) {
 
 void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
     TweenNode& n = Node(index);
-    n.loopIndex = k;
+    TweenCold& c = Cold(index);
+    c.loopIndex = k;
     n.loopTime = f * n.duration;
-    const bool backward = n.loopType == LoopType::Yoyo && (k & 1);
+    const bool backward = c.loopType == LoopType::Yoyo && (k & 1);
     if (backward)
         n.flags |= kBackward;
     else
         n.flags &= ~kBackward;
-    n.loopBase = n.loopType == LoopType::Incremental ? static_cast<float>(k) : 0.0f;
+    n.loopBase = c.loopType == LoopType::Incremental ? static_cast<float>(k) : 0.0f;
     const float eased = EvaluateEase(n.ease, backward ? 1.0f - f : f);
     if (n.flags & kSequence) {
         GotoChildren(index, eased * n.duration, forward && !backward);
@@ -279,12 +286,13 @@ void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
 
 bool TweenManager::Goto(int32_t index, double pos, bool forward) {
     TweenNode& n = Node(index);
+    TweenCold& c = Cold(index);
     const uint32_t generation = n.generation;
-    const double total = Total(n);
+    const double total = Total(index);
     pos = std::clamp(pos, 0.0, total);
-    if (pos < n.delay) {
+    if (pos < c.delay) {
         if (n.flags & kStarted) Rewind(index);
-        n.loopTime = static_cast<float>(pos - n.delay);
+        n.loopTime = static_cast<float>(pos - c.delay);
         return true;
     }
     if (!(n.flags & kStarted)) {
@@ -295,20 +303,20 @@ bool TweenManager::Goto(int32_t index, double pos, bool forward) {
     int k = 0;
     float f = 1.0f;
     if (done) {
-        k = std::max(n.loops, 1) - 1;
+        k = std::max(c.loops, 1) - 1;
     } else {
-        const double local = pos - n.delay;
+        const double local = pos - c.delay;
         k = static_cast<int>(std::floor(local / n.duration));
         f = std::clamp(static_cast<float>((local - double(k) * n.duration) * n.invDuration), 0.0f, 1.0f);
     }
     if (forward) {
         // Every cycle passed on the way ends properly: its end value, its step callback.
-        for (int j = n.loopIndex; j < k; ++j) {
+        for (int j = c.loopIndex; j < k; ++j) {
             ApplyCycle(index, j, 1.0f, true);
             if (!Fire(index, generation, &TweenCold::onStepComplete)) return false;
-            if (n.loopType == LoopType::Restart) {
+            if (c.loopType == LoopType::Restart) {
                 if (n.flags & kSequence) RewindChildren(index);
-                n.lastT = 0;
+                c.spill.lastT = 0;
             }
         }
     }
@@ -334,12 +342,12 @@ bool TweenManager::GotoChildren(int32_t index, float cycleTime, bool forward) {
         const Child child = Cold(index).children[forward ? step : count - 1 - step];
         if (Resolve(child.index, child.generation) < 0 || TargetLost(child.index)) continue;
         TweenNode& c = Node(child.index);
-        const double childTotal = Total(c);
+        const double childTotal = Total(child.index);
         const double pos = std::clamp(double(cycleTime) - child.start, 0.0, childTotal);
         // Children before their turn wait (or go back to their start once); finished ones must not keep
         // writing over later items on the same value.
         if (cycleTime < child.start) {
-            if (!(c.flags & kStarted) || Position(c) <= 0) continue;
+            if (!(c.flags & kStarted) || Position(child.index) <= 0) continue;
         } else if (pos >= childTotal && (c.flags & kCompleteFired)) {
             continue;
         }
@@ -362,13 +370,14 @@ void TweenManager::Rewind(int32_t index) {
         if (n.flags & kSequence) {
             RewindChildren(index);
         } else if (n.flags & kBlendable) {
-            n.lastT = 0;  // what a blendable tween added stays added
+            Cold(index).spill.lastT = 0;  // what a blendable tween added stays added
         } else if (!TargetLost(index) && n.ops != nullptr) {
             n.ops->apply(n, 0.0f);
         }
     }
-    n.loopIndex = 0;
-    n.loopTime = -n.delay;
+    TweenCold& c = Cold(index);
+    c.loopIndex = 0;
+    n.loopTime = -c.delay;
     n.flags &= ~(kCompleteFired | kBackward);
     n.loopBase = 0;
 }
@@ -376,15 +385,16 @@ void TweenManager::Rewind(int32_t index) {
 void TweenManager::Complete(int32_t index) {
     Busy guard(*this);
     TweenNode& n = Node(index);
+    TweenCold& c = Cold(index);
     const uint32_t generation = n.generation;
-    if (n.parent >= 0 || (n.state != State::Pending && n.state != State::Running)) return;
+    if (c.parent >= 0 || (n.state != State::Pending && n.state != State::Running)) return;
     if (TargetLost(index)) {
         Kill(index, false);
         return;
     }
     // An endless tween completes the cycle it is in; it never hangs and never stays running.
-    if (n.loops < 0) n.loops = n.loopIndex + 1;
-    if (!Goto(index, Total(n), true)) return;
+    if (c.loops < 0) c.loops = c.loopIndex + 1;
+    if (!Goto(index, Total(index), true)) return;
     if (n.flags & kAutoKill)
         Kill(index, false);
     else if (Alive(index, generation))
@@ -395,7 +405,7 @@ void TweenManager::Kill(int32_t index, bool complete) {
     Busy guard(*this);
     TweenNode& n = Node(index);
     const uint32_t generation = n.generation;
-    if (n.parent >= 0 || !IsLive(n.state)) return;
+    if (Cold(index).parent >= 0 || !IsLive(n.state)) return;
     if (complete) {
         Complete(index);
         if (!Alive(index, generation)) return;
@@ -424,16 +434,17 @@ bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
         Log::Warning("Tween: a sequence takes new items only before its first update");
         return false;
     }
-    for (int32_t p = sequence; p >= 0; p = Node(p).parent) {
+    for (int32_t p = sequence; p >= 0; p = Cold(p).parent) {
         if (p == child) return false;  // a sequence cannot hold itself
     }
-    if (c.parent >= 0 || c.state != State::Pending || (c.flags & kStarted)) {
+    TweenCold& cc = Cold(child);
+    if (cc.parent >= 0 || c.state != State::Pending || (c.flags & kStarted)) {
         Log::Warning("Tween: only a fresh tween (not started, in no sequence) can join a sequence");
         return false;
     }
-    c.parent = sequence;
+    cc.parent = sequence;
     c.state = State::Running;
-    if (c.loops < 0) c.loops = 1;  // inside a sequence an endless tween plays once
+    if (cc.loops < 0) cc.loops = 1;  // inside a sequence an endless tween plays once
     TweenCold& sc = UseCold(sequence);
     // The list keeps its room for the next sequence in this slot; grown at once to what a swipe of a full
     // grid needs, a slot's list is made once instead of doubled in play.
@@ -451,12 +462,21 @@ void TweenManager::Untarget(int32_t index) {
     byKey.Remove(index);
 }
 
+void TweenManager::SetLife(int32_t index, Liveness* life) {
+    Cold(index).life = life;
+    // A running tween's entry keeps its own copy: the rare target change in play finds it.
+    if (Node(index).state != State::Running || Cold(index).parent >= 0) return;
+    for (Running& r : active) {
+        if (r.index == index) r.life = life;
+    }
+}
+
 void TweenManager::SetTarget(int32_t index, const Object* object) {
     TweenCold& c = UseCold(index);
     Untarget(index);
     c.lifeHold = object ? object->GetLiveness() : nullptr;
     c.key = object;
-    Node(index).life = c.lifeHold.get();
+    SetLife(index, c.lifeHold.get());
     // The held liveness outlives the object, so a later object can never share its address.
     if (c.lifeHold) byLife.Add(index, c.lifeHold.get());
 }
@@ -466,7 +486,7 @@ void TweenManager::SetTarget(int32_t index, const void* key) {
     Untarget(index);
     c.lifeHold.reset();
     c.key = key;
-    Node(index).life = nullptr;
+    SetLife(index, nullptr);
     if (key != nullptr) byKey.Add(index, key);
 }
 
@@ -491,7 +511,7 @@ int TweenManager::KillMatching(Match match, bool complete) {
     const size_t begin = killList.size();
     for (int32_t i = 0; i < slotCount; ++i) {
         const TweenNode& n = Node(i);
-        if (IsLive(n.state) && n.parent < 0 && match(i)) killList.push_back({i, n.generation});
+        if (IsLive(n.state) && Cold(i).parent < 0 && match(i)) killList.push_back({i, n.generation});
     }
     return KillListed(begin, complete);
 }
@@ -501,7 +521,7 @@ void TweenManager::CompleteAll() {
     std::vector<Entry> targets;
     for (int32_t i = 0; i < slotCount; ++i) {
         const TweenNode& n = Node(i);
-        if ((n.state == State::Pending || n.state == State::Running) && n.parent < 0)
+        if ((n.state == State::Pending || n.state == State::Running) && Cold(i).parent < 0)
             targets.push_back({i, n.generation});
     }
     for (const Entry& e : targets) {
@@ -517,7 +537,7 @@ int TweenManager::KillFiled(const TweenTargetIndex& index, const void* target, b
     const size_t begin = killList.size();
     index.ForEach(target, [&](int32_t i) {
         const TweenNode& n = Node(i);
-        if (IsLive(n.state) && n.parent < 0) killList.push_back({i, n.generation});
+        if (IsLive(n.state) && Cold(i).parent < 0) killList.push_back({i, n.generation});
     });
     return KillListed(begin, complete);
 }
@@ -526,7 +546,7 @@ bool TweenManager::AnyTweening(const TweenTargetIndex& index, const void* target
     bool found = false;
     index.ForEach(target, [&](int32_t i) {
         const TweenNode& n = Node(i);
-        found |= (n.state == State::Pending || n.state == State::Running) && n.parent < 0;
+        found |= (n.state == State::Pending || n.state == State::Running) && Cold(i).parent < 0;
     });
     return found;
 }

@@ -86,11 +86,13 @@ private:
         int32_t index;
         uint32_t generation;
     };
-    // A top-level tween advanced each update; the node is kept at hand (slots never move).
+    // A top-level tween advanced each update; the node is kept at hand (slots never move), and so is its
+    // target's liveness, which the node's line has no room for.
     struct Running {
         tween_detail::TweenNode* node;
-        int32_t index;
+        Liveness* life;
         uint32_t generation;
+        int32_t index;
     };
 
     void Grow();
@@ -112,8 +114,8 @@ private:
     bool Fire(int32_t index, uint32_t generation, TweenCallback tween_detail::TweenCold::*slot);
     bool Alive(int32_t index, uint32_t generation);
     bool TargetLost(int32_t index);
-    double Position(const tween_detail::TweenNode& n) const;
-    double Total(const tween_detail::TweenNode& n) const;
+    double Position(int32_t index);
+    double Total(int32_t index);
     template <typename Match>
     int KillMatching(Match match, bool complete);
     int KillListed(size_t begin, bool complete);
@@ -121,6 +123,7 @@ private:
     int KillFiled(const tween_detail::TweenTargetIndex& index, const void* target, bool complete);
     bool AnyTweening(const tween_detail::TweenTargetIndex& index, const void* target);
     void Untarget(int32_t index);
+    void SetLife(int32_t index, Liveness* life);
     void Release(int32_t index);
     void ReleaseDead();
     struct Busy;

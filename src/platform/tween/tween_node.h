@@ -55,6 +55,8 @@ enum Flags : uint16_t {
     // The cold part holds more than the getter (callbacks, a target, children, shake offsets): a tween
     // without it is started, killed and released without reading them.
     kCold = 1 << 10,
+    // Values and setter are in the cold part's Spill; the node's data holds its address.
+    kSpilled = 1 << 11,
 };
 
 enum class State : uint8_t { Free, Pending, Running, Completed, Killed };
@@ -96,33 +98,35 @@ struct Box {
     }
 };
 
-// Bytes of a node holding the tweened values (N floats of start, then N of change) and, right after them,
-// the setter: what a float tween reads every frame ends within the node's first cache line.
-inline constexpr int kDataBytes = 56;
+// Bytes of a node's line holding the tweened values (N floats of start, then N of change) and, right after
+// them, the setter: a float, Vector2 or Vector3 tween with a setter of a pointer (most are) reads nothing else
+// every frame. Values and setters that need more room are kept in the cold part (see Spill).
+inline constexpr int kDataBytes = 32;
+// The cold part's room for values and setter that do not fit the node: four floats of start and change and a
+// setter of 56 bytes, so a setter that fitted in place before any tween type still does.
+inline constexpr int kSpillBytes = 88;
 
-// Hot data first: a running float tween (its values and a setter of one or two pointers) reads only the
-// first cache line.
+// Only what a running tween reads every frame, in one cache line: the pool then streams 64 bytes per running
+// tween. The rest of the tween (loops, delay, target, sequence parent) is in its TweenCold.
 struct alignas(64) TweenNode {
     float loopTime = 0;     // seconds into the current cycle; negative while the delay runs
     float duration = 0;     // one cycle, seconds
     float invDuration = 0;  // 1 / duration, 0 for a zero-length cycle
     float loopBase = 0;     // added to the eased fraction: the cycle number for incremental loops
     const TweenOps* ops = nullptr;
-    Liveness* life =
-        nullptr;  // target object's liveness (held alive by the cold part); none: no object target
     uint16_t flags = 0;
     Ease ease = Ease::Unset;
     State state = State::Free;
-    uint32_t generation = 1;  // beside the state: a stale handle or list entry is told in the first line
-    // Start then change (or end while not started), then the setter; see ValueTraits and SetterOf.
+    uint32_t generation = 1;  // beside the state: a stale handle or list entry is told in the same line
+    // Start then change (or end while not started), then the setter; or, with kSpilled, where they are.
     alignas(8) unsigned char data[kDataBytes] = {};
-    void (*destroySetter)(TweenNode&) = nullptr;
-    int32_t loopIndex = 0;
-    float delay = 0;
-    int32_t loops = 1;  // -1: forever
-    LoopType loopType = LoopType::Restart;
-    int32_t parent = -1;  // sequence that owns it, -1 at top level
-    float lastT = 0;      // blendable tweens write the change since this value
+};
+static_assert(sizeof(TweenNode) == 64, "a running tween reads one cache line");
+
+// Values and setter of a tween too big for its node, and what only blendable tweens need.
+struct Spill {
+    alignas(8) unsigned char data[kSpillBytes];
+    float lastT = 0;  // blendable tweens write the change since this value
 };
 
 struct Child {
@@ -131,8 +135,16 @@ struct Child {
     float start;  // seconds into the parent's cycle
 };
 
-// What every tween uses (the getter) first; the rest is read only when the node says kCold.
+// What every tween's start, slow steps and release use first (loops, delay, the getter); callbacks, target
+// and children are read only when the node says kCold.
 struct TweenCold {
+    Liveness* life = nullptr;  // target object's liveness (held alive by lifeHold); none: no object target
+    void (*destroySetter)(TweenNode&) = nullptr;
+    int32_t loopIndex = 0;
+    float delay = 0;
+    int32_t loops = 1;  // -1: forever
+    LoopType loopType = LoopType::Restart;
+    int32_t parent = -1;  // sequence that owns it, -1 at top level
     StartupFn startup = nullptr;
     uint8_t valueKind = 0;           // what From accepts: float count, +10 for quaternions; 0 none
     Box<48> getter;                  // room for a pointer and a short name
@@ -142,6 +154,7 @@ struct TweenCold {
     TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::vector<Child> children;        // sequences only, in insertion order
     std::vector<Vector3> shakeOffsets;  // shakes only: offsets at evenly spaced points, first and last zero
+    Spill spill;
 };
 
 // How a value type is laid into a node's `data`: N floats of start, then N floats of change.
@@ -182,59 +195,78 @@ struct ValueTraits<Quaternion> {
     static Quaternion Load(const float* in) { return Quaternion{in[0], in[1], in[2], in[3]}; }
 };
 
+inline Spill* SpillOf(TweenNode& n) {
+    return *std::launder(reinterpret_cast<Spill**>(n.data));
+}
+// Where a tween's values start (its setter follows them), wherever they are kept.
+inline unsigned char* DataOf(TweenNode& n) {
+    return (n.flags & kSpilled) ? SpillOf(n)->data : n.data;
+}
+
 // The start values of a tween of V; its change (or end) follows at StartOf<V>(n) + N.
 template <typename V>
 inline float* StartOf(TweenNode& n) {
-    return std::launder(reinterpret_cast<float*>(n.data));
-}
-template <typename V>
-inline const float* StartOf(const TweenNode& n) {
-    return std::launder(reinterpret_cast<const float*>(n.data));
+    return std::launder(reinterpret_cast<float*>(DataOf(n)));
 }
 template <typename V>
 inline float* ChangeOf(TweenNode& n) {
     return StartOf<V>(n) + ValueTraits<V>::N;
 }
-template <typename V>
-inline const float* ChangeOf(const TweenNode& n) {
-    return StartOf<V>(n) + ValueTraits<V>::N;
-}
 
-// Where the setter of a tween of V sits in `data`, and whether it fits there (else it is kept on the heap
-// and `data` holds its address).
+// Where the setter of a tween of V sits after the values, and whether values and setter fit in the node,
+// else in the cold part's Spill (else the setter is kept on the heap and its address is there).
 template <typename V>
 inline constexpr size_t kSetterOffset = (2 * ValueTraits<V>::N * sizeof(float) + 7) / 8 * 8;
 template <typename V, typename F>
-inline constexpr bool kSetterFits = sizeof(F) <= kDataBytes - kSetterOffset<V> && alignof(F) <= 8 &&
-                                    std::is_nothrow_move_constructible_v<F>;
+inline constexpr bool FitsIn(size_t bytes) {
+    return kSetterOffset<V> + sizeof(F) <= bytes && alignof(F) <= 8 && std::is_nothrow_move_constructible_v<F>;
+}
+template <typename V, typename F>
+inline constexpr bool kInNode = FitsIn<V, F>(kDataBytes);
+template <typename V, typename F>
+inline constexpr bool kInSpill = FitsIn<V, F>(kSpillBytes);
+
+// The same as DataOf, known from the types: the update's step functions test no flag.
+template <typename V, typename F>
+inline unsigned char* DataOf(TweenNode& n) {
+    if constexpr (kInNode<V, F>)
+        return n.data;
+    else
+        return SpillOf(n)->data;
+}
 
 template <typename V, typename F>
 F& SetterOf(TweenNode& n) {
-    void* at = n.data + kSetterOffset<V>;
-    if constexpr (kSetterFits<V, F>)
+    void* at = DataOf<V, F>(n) + kSetterOffset<V>;
+    if constexpr (kInNode<V, F> || kInSpill<V, F>)
         return *std::launder(static_cast<F*>(at));
     else
         return **std::launder(static_cast<F**>(at));
 }
 
-inline void ResetSetter(TweenNode& n) {
-    if (n.destroySetter) n.destroySetter(n);
-    n.destroySetter = nullptr;
+inline void ResetSetter(TweenNode& n, TweenCold& c) {
+    if (c.destroySetter) c.destroySetter(n);
+    c.destroySetter = nullptr;
 }
 
+// Places the setter (and so the values) of a fresh tween of V: in the node when they fit, else in the
+// cold part's Spill.
 template <typename V, typename F>
-void EmplaceSetter(TweenNode& n, F&& f) {
+void EmplaceSetter(TweenNode& n, TweenCold& c, F&& f) {
     using D = std::decay_t<F>;
-    ResetSetter(n);
-    void* at = n.data + kSetterOffset<V>;
-    if constexpr (kSetterFits<V, D>) {
+    if constexpr (!kInNode<V, D>) {
+        ::new (n.data) Spill*(&c.spill);
+        n.flags |= kSpilled;
+    }
+    void* at = DataOf<V, D>(n) + kSetterOffset<V>;
+    if constexpr (kInNode<V, D> || kInSpill<V, D>) {
         ::new (at) D(std::forward<F>(f));
         if constexpr (std::is_trivially_destructible_v<D>) return;  // nothing to run when it goes
     } else {
         ::new (at) D*(new D(std::forward<F>(f)));
     }
-    n.destroySetter = [](TweenNode& node) {
-        if constexpr (kSetterFits<V, D>)
+    c.destroySetter = [](TweenNode& node) {
+        if constexpr (kInNode<V, D> || kInSpill<V, D>)
             SetterOf<V, D>(node).~D();
         else
             delete &SetterOf<V, D>(node);
@@ -242,28 +274,32 @@ void EmplaceSetter(TweenNode& n, F&& f) {
 }
 
 template <typename V>
-inline V ValueAt(const TweenNode& n, float t) {
+inline V ValueAt(const float* values, float t) {
     using T = ValueTraits<V>;
     if constexpr (std::is_same_v<V, Quaternion>) {
-        return math::SlerpUnclamped(T::Load(StartOf<V>(n)), T::Load(ChangeOf<V>(n)), t);
+        return math::SlerpUnclamped(T::Load(values), T::Load(values + T::N), t);
     } else {
-        V start = T::Load(StartOf<V>(n));
-        V change = T::Load(ChangeOf<V>(n));
+        V start = T::Load(values);
+        V change = T::Load(values + T::N);
         return start + change * t;
     }
 }
 
 template <typename V, typename Setter>
 void ApplyValue(TweenNode& n, float t) {
-    SetterOf<V, Setter>(n)(ValueAt<V>(n, t));
+    const float* values = std::launder(reinterpret_cast<const float*>(DataOf<V, Setter>(n)));
+    SetterOf<V, Setter>(n)(ValueAt<V>(values, t));
 }
 
 // Blendable tweens hand the setter the change since the last write, so several can add up on one target.
+// They keep the last write's fraction beside their values, in the cold part.
 template <typename V, typename Setter>
 void ApplyBlend(TweenNode& n, float t) {
-    V change = ValueTraits<V>::Load(ChangeOf<V>(n));
-    SetterOf<V, Setter>(n)(change * (t - n.lastT));
-    n.lastT = t;
+    static_assert(!kInNode<V, Setter>, "a blendable tween keeps its values in the cold part");
+    Spill& s = *SpillOf(n);
+    V change = ValueTraits<V>::Load(std::launder(reinterpret_cast<const float*>(s.data)) + ValueTraits<V>::N);
+    SetterOf<V, Setter>(n)(change * (t - s.lastT));
+    s.lastT = t;
 }
 
 template <ApplyFn Apply, Ease E>
