@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -167,6 +168,14 @@ void TweenManager::PromotePending() {
     pending.clear();
 }
 
+int TweenManager::RunningCount() const {
+    int count = 0;
+    for (const Running& r : active) {
+        count += r.node->generation == r.generation && r.node->state == State::Running;
+    }
+    return count;
+}
+
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Busy guard(*this);
     PromotePending();
@@ -176,9 +185,10 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Running* out = active.data();
     const Running* const end = active.data() + active.size();
     const Running* it = active.data();
-    // A running tween reads only the first line of its node, a stride the hardware does not fetch ahead on
-    // its own in a long list; the last few have nothing left to fetch.
-    for (; end - it > kPrefetchAhead; ++it) {
+    // A running tween reads only its node's line, a stride the hardware does not fetch ahead on its own in a
+    // long list; the last few have nothing left to fetch.
+    const Running* const fetchEnd = active.size() > kPrefetchAhead ? end - kPrefetchAhead : it;
+    for (; it < fetchEnd; ++it) {
         __builtin_prefetch(it[kPrefetchAhead].node, 1);
         if (Advance(*it, deltaTime, unscaledDeltaTime)) *out++ = *it;
     }
@@ -188,24 +198,53 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     active.resize(static_cast<size_t>(out - active.data()));
 }
 
-// One running tween's frame; true while it keeps running.
+namespace {
+// A node's flags, ease, state and generation read as one word: the update tells the common case (this
+// very tween, running, started, forwards, scaled time, no update callback) with one test.
+constexpr int kStateShift = 24;
+constexpr int kGenerationShift = 32;
+static_assert(offsetof(TweenNode, flags) + 2 == offsetof(TweenNode, ease) &&
+                  offsetof(TweenNode, ease) + 1 == offsetof(TweenNode, state) &&
+                  offsetof(TweenNode, state) + 1 == offsetof(TweenNode, generation) &&
+                  sizeof(TweenNode::generation) == 4,
+              "the state word needs flags, ease, state and generation side by side");
+uint64_t StateWord(const TweenNode& n) {
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&n) + offsetof(TweenNode, flags), sizeof word);
+    return word;
+}
+// The state word's generation and state of this very tween, running.
+uint64_t AliveWord(uint32_t generation) {
+    return uint64_t{generation} << kGenerationShift | uint64_t{static_cast<uint8_t>(State::Running)} << kStateShift;
+}
+constexpr uint64_t kAliveMask = ~uint64_t{0} << kStateShift;
+constexpr uint64_t kFastMask = kAliveMask | kSequence | kStarted | kBackward | kHasOnUpdate | kUnscaled;
+}  // namespace
+
+// One running tween's frame; false when its entry is to be dropped. A tween that its own frame ended
+// (completed, or killed by its setter or a callback) keeps its entry until the next update drops it: the
+// common case tests nothing after the setter.
 [[gnu::always_inline]] inline bool TweenManager::Advance(const Running& r, float deltaTime,
                                                          float unscaledDeltaTime) {
     TweenNode& n = *r.node;
-    const uint32_t generation = r.generation;
-    if (n.generation != generation || n.state != State::Running) return false;
-    const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
-    const float lt = n.loopTime + dt;
-    // The most common case first: started, forwards, no update callback, inside its cycle, target alive.
-    // Its frame is the one call that eases, works out the value and hands it to the setter.
-    if ((n.flags & (kSequence | kStarted | kBackward | kHasOnUpdate)) == kStarted && lt < n.duration &&
-        (r.life == nullptr || r.life->target != nullptr)) {
-        n.loopTime = lt;
-        n.ops->step[static_cast<size_t>(n.ease)](n, lt * n.invDuration);
-    } else {
-        AdvanceOther(r.index, generation, dt, lt);
+    const uint64_t alive = AliveWord(r.generation);
+    const uint64_t word = StateWord(n);
+    if ((word & kFastMask) == (alive | kStarted)) {
+        const float lt = n.loopTime + deltaTime;
+        // Inside its cycle with its target alive, the frame is the one call that eases, works out the
+        // value and hands it to the setter.
+        if (lt < n.duration && (r.life == nullptr || r.life->target != nullptr)) {
+            n.loopTime = lt;
+            n.ops->step[static_cast<size_t>(n.ease)](n, lt * n.invDuration);
+        } else {
+            AdvanceOther(r.index, r.generation, deltaTime, lt);
+        }
+        return true;
     }
-    return n.generation == generation && n.state == State::Running;
+    if ((word & kAliveMask) != alive) return false;
+    const float dt = (n.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
+    AdvanceOther(r.index, r.generation, dt, n.loopTime + dt);
+    return true;
 }
 
 void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, float lt) {

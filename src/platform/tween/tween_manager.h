@@ -75,7 +75,7 @@ public:
     // Live (not yet killed) tweens and sequences, nested ones included.
     int TotalLive() const { return live; }
     // Top-level tweens currently advanced each update (pending ones not counted).
-    int RunningCount() const { return static_cast<int>(active.size()); }
+    int RunningCount() const;
 
 private:
     static constexpr int kChunkShift = 10;
