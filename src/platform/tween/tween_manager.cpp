@@ -247,6 +247,19 @@ constexpr uint64_t kFastMask = kAliveMask | kSequence | kStarted | kBackward | k
     return true;
 }
 
+// The first step of a tween without delay that stays inside its first cycle, as Goto would take it: start
+// values read, start callback, position `f` of cycle 0. False when the callback killed it.
+[[gnu::always_inline]] inline bool TweenManager::StartNow(int32_t index, uint32_t generation, float f) {
+    TweenNode& n = Node(index);
+    Startup(index);
+    if ((n.flags & kCold) && Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
+    Cold(index).loopIndex = 0;
+    n.loopTime = f * n.duration;
+    n.flags &= static_cast<uint16_t>(~(kBackward | kCompleteFired));
+    n.loopBase = 0;
+    return true;
+}
+
 void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, float lt) {
     TweenNode& n = Node(index);
     const TweenCold& c = Cold(index);
@@ -267,19 +280,6 @@ void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, fl
     } else {
         StepSlow(index, dt);
     }
-}
-
-// The first step of a tween without delay that stays inside its first cycle, as Goto would take it: start
-// values read, start callback, position `f` of cycle 0. False when the callback killed it.
-bool TweenManager::StartNow(int32_t index, uint32_t generation, float f) {
-    TweenNode& n = Node(index);
-    Startup(index);
-    if ((n.flags & kCold) && Cold(index).onStart && !Fire(index, generation, &TweenCold::onStart)) return false;
-    Cold(index).loopIndex = 0;
-    n.loopTime = f * n.duration;
-    n.flags &= static_cast<uint16_t>(~(kBackward | kCompleteFired));
-    n.loopBase = 0;
-    return true;
 }
 
 void TweenManager::StepSlow(int32_t index, float dt) {
@@ -441,10 +441,17 @@ void TweenManager::Complete(int32_t index) {
 }
 
 void TweenManager::Kill(int32_t index, bool complete) {
-    Busy guard(*this);
     TweenNode& n = Node(index);
-    const uint32_t generation = n.generation;
     if (Cold(index).parent >= 0 || !IsLive(n.state)) return;
+    // A plain tween (no callbacks, no children) killed while no callback is on the stack has nothing to run
+    // and no code of its own under way: its slot is given back at once.
+    if (!complete && busy == 0 && !(n.flags & kCold)) {
+        --live;
+        Release(index);
+        return;
+    }
+    Busy guard(*this);
+    const uint32_t generation = n.generation;
     if (complete) {
         Complete(index);
         if (!Alive(index, generation)) return;
