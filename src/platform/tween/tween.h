@@ -239,7 +239,8 @@ Tween Tween::To(Getter getter, Setter setter, const V& endValue, float duration)
     auto read = [g = std::move(getter)]() mutable -> V { return static_cast<V>(g()); };
     c.startup = &StartupValue<V, decltype(read)>;
     c.getter.Emplace(std::move(read));
-    ValueTraits<V>::Store(endValue, ChangeOf<V>(n));
+    ValueTraits<V>::Store(endValue,
+                          std::launder(reinterpret_cast<float*>(DataOf<V, std::decay_t<Setter>>(n))) + ValueTraits<V>::N);
     n.duration = duration > 0 ? duration : 0.0f;
     n.invDuration = duration > 0 ? 1.0f / duration : 0.0f;
     c.valueKind = ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0);

@@ -54,15 +54,16 @@ void TweenManager::Grow() {
     slotCount += kChunkSize;
     byLife.Resize(slotCount);
     byKey.Resize(slotCount);
-    // Lowest index on top, so new tweens fill the pool in order and the update walks memory forwards.
+    // Room for every slot: a release never grows the stack. Lowest index on top, so new tweens fill the
+    // pool in order and the update walks memory forwards.
+    freeSlots.resize(static_cast<size_t>(slotCount));
     for (int32_t i = slotCount - 1; i >= first; --i)
-        freeSlots.push_back(i);
+        freeSlots[freeCount++] = i;
 }
 
-int32_t TweenManager::Allocate(uint16_t flags) {
-    if (freeSlots.empty()) Grow();
-    int32_t i = freeSlots.back();
-    freeSlots.pop_back();
+int32_t TweenManager::AllocateSlow(uint16_t flags) {
+    if (freeCount == 0) Grow();
+    const int32_t i = freeSlots[--freeCount];
     TweenNode& n = Node(i);
     n.state = State::Pending;
     n.flags = flags | kAutoKill;
@@ -95,20 +96,25 @@ void TweenManager::Release(int32_t i) {
     c.getter.Reset();
     c.startup = nullptr;
     c.valueKind = 0;
-    if (coldUsed) {
-        Untarget(i);
-        c.lifeHold.reset();
-        c.key = nullptr;
-        c.onStart = nullptr;
-        c.onUpdate = nullptr;
-        c.onStepComplete = nullptr;
-        c.onComplete = nullptr;
-        c.onKill = nullptr;
-        c.children.clear();  // capacity stays for the next tween in this slot
-        c.shakeOffsets.clear();
-        c.lastAppendStart = 0;
-    }
-    freeSlots.push_back(i);
+    if (coldUsed) ReleaseCold(i);
+    freeSlots[freeCount++] = i;
+}
+
+// Out of line: most tweens use nothing of their cold part but the getter, and their release saves no
+// registers for this.
+void TweenManager::ReleaseCold(int32_t i) {
+    TweenCold& c = Cold(i);
+    Untarget(i);
+    c.lifeHold.reset();
+    c.key = nullptr;
+    c.onStart = nullptr;
+    c.onUpdate = nullptr;
+    c.onStepComplete = nullptr;
+    c.onComplete = nullptr;
+    c.onKill = nullptr;
+    c.children.clear();  // capacity stays for the next tween in this slot
+    c.shakeOffsets.clear();
+    c.lastAppendStart = 0;
 }
 
 void TweenManager::ReleaseDead() {

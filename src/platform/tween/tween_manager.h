@@ -38,7 +38,18 @@ public:
     uint32_t Serial() const { return serial; }
 
     // --- used by the handles of tween.h ---
-    int32_t Allocate(uint16_t flags);
+    // A fresh slot, pending until the next update. Inline: every tween made starts here.
+    int32_t Allocate(uint16_t flags) {
+        if (freeCount == 0 || pending.size() == pending.capacity()) [[unlikely]]
+            return AllocateSlow(flags);
+        const int32_t i = freeSlots[--freeCount];
+        tween_detail::TweenNode& n = Node(i);
+        n.state = tween_detail::State::Pending;
+        n.flags = flags | tween_detail::kAutoKill;
+        pending.push_back({i, n.generation});
+        ++live;
+        return i;
+    }
     tween_detail::TweenNode& Node(int32_t i) { return hot[i >> kChunkShift][i & kChunkMask]; }
     tween_detail::TweenCold& Cold(int32_t i) { return cold[i >> kChunkShift][i & kChunkMask]; }
     // The cold part, about to hold more than the getter.
@@ -96,6 +107,7 @@ private:
     };
 
     void Grow();
+    int32_t AllocateSlow(uint16_t flags);
     void PromotePending();
     bool Advance(const Running& running, float deltaTime, float unscaledDeltaTime);
     // Every running tween's frame but the most common kind.
@@ -125,6 +137,7 @@ private:
     void Untarget(int32_t index);
     void SetLife(int32_t index, Liveness* life);
     void Release(int32_t index);
+    [[gnu::noinline]] void ReleaseCold(int32_t index);
     void ReleaseDead();
     struct Busy;
 
@@ -134,7 +147,8 @@ private:
     inline static TweenManager* current = nullptr;
     std::vector<std::unique_ptr<tween_detail::TweenNode[]>> hot;
     std::vector<std::unique_ptr<tween_detail::TweenCold[]>> cold;
-    std::vector<int32_t> freeSlots;
+    std::vector<int32_t> freeSlots;  // a stack of freeCount slots, with room for all of them
+    size_t freeCount = 0;
     std::vector<Running> active;  // top-level, in start order
     std::vector<Entry> pending;  // made since the last update
     std::vector<int32_t> dead;   // killed while callbacks were on the stack; released when they return
