@@ -16,7 +16,15 @@ using namespace tween_detail;
 
 namespace {
 uint32_t nextSerial = 1;
-constexpr size_t kChildRoom = 32;
+// A swipe of a full grid moves every platform at once: one sequence per platform (a slide and a shake),
+// all inside the swipe's own sequence, made in the same frame. The lists below are kept at that size from
+// the manager's creation, so a level's first swipes take nothing new from the heap.
+constexpr size_t kChildRoom = 32;  // children of one sequence
+constexpr size_t kListStock = 40;  // children lists and shake offset lists ready for use at once
+constexpr size_t kShakeRoom = 16;  // offsets of a shake of up to a second and a half at ten a second
+constexpr size_t kPendingRoom = 256;  // tweens made in one frame: four or so per platform of a swipe
+constexpr size_t kActiveRoom = 1024;  // running tweens: one pool chunk
+constexpr size_t kDeadRoom = 256;     // tweens killed while callbacks run: a swipe's sequences and children
 constexpr std::ptrdiff_t kPrefetchAhead = 16;
 
 bool IsLive(State s) {
@@ -36,6 +44,24 @@ struct TweenManager::Busy {
 
 TweenManager::TweenManager(Engine& owner) : engine(owner), serial(nextSerial++), previous(current) {
     current = this;
+    pending.reserve(kPendingRoom);
+    active.reserve(kActiveRoom);
+    dead.reserve(kDeadRoom);
+    killList.reserve(kDeadRoom);
+    // Twice the lists made: released lists come back here even when more than the stock were out at once.
+    childStock.reserve(2 * kListStock);
+    shakeStock.reserve(2 * kListStock);
+    for (size_t i = 0; i < kListStock; ++i) {
+        childStock.emplace_back().reserve(kChildRoom);
+        shakeStock.emplace_back().reserve(kShakeRoom);
+    }
+}
+
+std::vector<Vector3> TweenManager::TakeShakeList() {
+    if (shakeStock.empty()) return {};
+    std::vector<Vector3> list = std::move(shakeStock.back());
+    shakeStock.pop_back();
+    return list;
 }
 
 TweenManager::~TweenManager() {
@@ -112,8 +138,17 @@ void TweenManager::ReleaseCold(int32_t i) {
     c.onStepComplete = nullptr;
     c.onComplete = nullptr;
     c.onKill = nullptr;
-    c.children.clear();  // capacity stays for the next tween in this slot
-    c.shakeOffsets.clear();
+    // Lists with room go back to the stock for the next sequence or shake, whatever its slot.
+    if (c.children.capacity() > 0) {
+        c.children.clear();
+        childStock.push_back(std::move(c.children));
+        c.children = {};
+    }
+    if (c.shakeOffsets.capacity() > 0) {
+        c.shakeOffsets.clear();
+        shakeStock.push_back(std::move(c.shakeOffsets));
+        c.shakeOffsets = {};
+    }
     c.lastAppendStart = 0;
 }
 
@@ -498,8 +533,12 @@ bool TweenManager::AddChild(int32_t sequence, int32_t child, float start) {
     c.state = State::Running;
     if (cc.loops < 0) cc.loops = 1;  // inside a sequence an endless tween plays once
     TweenCold& sc = UseCold(sequence);
-    // The list keeps its room for the next sequence in this slot; grown at once to what a swipe of a full
-    // grid needs, a slot's list is made once instead of doubled in play.
+    // A sequence's first child takes a list from the stock; a list that fills up grows at once to what a
+    // swipe of a full grid needs instead of doubling in play.
+    if (sc.children.capacity() == 0 && !childStock.empty()) {
+        sc.children = std::move(childStock.back());
+        childStock.pop_back();
+    }
     if (sc.children.size() == sc.children.capacity())
         sc.children.reserve(std::max<size_t>(kChildRoom, 2 * sc.children.capacity()));
     sc.children.push_back({child, c.generation, start});

@@ -75,6 +75,8 @@ public:
     float TotalDuration(int32_t index);
     void SetTarget(int32_t index, const Object* object);
     void SetTarget(int32_t index, const void* key);
+    // An empty list for a shake's offsets, with room kept from the manager's creation when any is left.
+    std::vector<Vector3> TakeShakeList();
 
     void CompleteAll();
     void KillAll(bool complete);
@@ -159,6 +161,9 @@ private:
     // The snapshots of the kills on the stack, each a range above the one that started it: a kill
     // callback may kill by target again.
     std::vector<Entry> killList;
+    // Emptied lists with room, for sequences' children and shakes' offsets (see TakeShakeList).
+    std::vector<std::vector<tween_detail::Child>> childStock;
+    std::vector<std::vector<Vector3>> shakeStock;
     int32_t slotCount = 0;
     int live = 0;
     int busy = 0;

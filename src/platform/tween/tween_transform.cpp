@@ -27,6 +27,7 @@ std::vector<Vector3> ShakeOffsets(float duration, const Vector3& strength, int v
     const int shakes = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
     const float spread = glm::clamp(randomness, 0.0f, 180.0f);
     out.clear();
+    out.reserve(static_cast<size_t>(shakes) + 1);
     out.push_back(Vector3{0});
     Vector3 dir = RandomDirection(random);
     for (int i = 0; i < shakes - 1; ++i) {
@@ -128,6 +129,7 @@ Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, i
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
         TweenCold& c = m->UseCold(i);
+        if (c.shakeOffsets.capacity() == 0) c.shakeOffsets = m->TakeShakeList();
         c.shakeOffsets =
             ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
         c.valueKind = 0;
