@@ -57,8 +57,9 @@ protected:
             .OnKill([this, name] { calls.push_back(name + ".kill"); });
     }
 
-    // A setter small enough to live inside the tween, or too big for it (kept on the heap), writes the
-    // same values for every value type and is destroyed exactly once when the tween dies.
+    // A setter small enough to live in the tween's node, one kept in its cold part, or one too big for
+    // either (kept on the heap) writes the same values for every value type and is destroyed exactly once
+    // when the tween dies.
     template <typename V, size_t Bytes>
     void CheckSetter(const V& from, const V& to, const V& halfway) {
         SCOPED_TRACE(Bytes);
@@ -86,6 +87,7 @@ protected:
     void CheckSetters(const V& from, const V& to, const V& halfway) {
         SCOPED_TRACE(typeid(V).name());
         CheckSetter<V, 8>(from, to, halfway);
+        CheckSetter<V, 40>(from, to, halfway);
         CheckSetter<V, 200>(from, to, halfway);
     }
 };
@@ -381,6 +383,41 @@ TEST_F(TweenTest, AReusedSlotKeepsNothingOfTheTweenBefore) {
     Frame(0.25f);
     EXPECT_EQ(completes, 1) << "an empty sequence completes at its first update";
     EXPECT_EQ(Tween::TotalLive(), 0);
+}
+
+TEST_F(TweenTest, ATweenKilledByItsOwnSetterIsNeverSteppedAgainNorIsTheNextTweenInItsSlot) {
+    Tween self;
+    int selfWrites = 0;
+    self = Tween::Virtual(0, 1, 1.0f, [&](float) {
+        ++selfWrites;
+        self.Kill();
+    });
+    Frame(0.25f);
+    EXPECT_EQ(selfWrites, 1);
+    EXPECT_FALSE(self.IsActive());
+    int nextWrites = 0;
+    Tween next = Tween::Virtual(0, 1, 1.0f, [&](float) { ++nextWrites; });
+    ASSERT_EQ(next.Id().index, self.Id().index);
+    Frames(2, 0.25f);
+    EXPECT_EQ(selfWrites, 1);
+    EXPECT_EQ(nextWrites, 2) << "one step per update";
+    EXPECT_EQ(game->Tweens().RunningCount(), 1);
+}
+
+TEST_F(TweenTest, ATargetSetInPlayStopsTheTweenOnceItsObjectIsDestroyed) {
+    SceneObject* holder = SceneObject::Create("holder");
+    int kills = 0;
+    Tween t = FloatTo(10, 1.0f).OnKill([&] { ++kills; });
+    Frame(0.25f);
+    t.SetTarget(holder);
+    Frame(0.25f);
+    const int written = writes;
+    EXPECT_EQ(written, 2);
+    Destroy(holder);
+    Frame(0.1f);
+    EXPECT_EQ(writes, written);
+    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(t.IsActive());
 }
 
 TEST(TweenHandleTest, AHandleFromAnEarlierEngineNeverReachesTheNextOne) {
