@@ -102,6 +102,8 @@ void TweenManager::Release(int32_t i) {
     TweenNode& n = Node(i);
     TweenCold& c = Cold(i);
     const bool coldUsed = n.flags & kCold;
+    // Only blendable tweens write it, and it sits lines away from the rest of what a release resets.
+    if (n.flags & kBlendable) c.spill.lastT = 0;
     ResetSetter(n, c);
     // Field by field: a whole-node reset compiles to a string store, slow to start for a cache line.
     static_assert(sizeof(TweenNode) == 64, "a field added to TweenNode needs its reset here");
@@ -118,7 +120,6 @@ void TweenManager::Release(int32_t i) {
     c.loops = 1;
     c.loopType = LoopType::Restart;
     c.parent = -1;
-    c.spill.lastT = 0;
     c.getter.Reset();
     c.startup = nullptr;
     c.valueKind = 0;
@@ -396,7 +397,7 @@ bool TweenManager::Goto(int32_t index, double pos, bool forward) {
             if (!Fire(index, generation, &TweenCold::onStepComplete)) return false;
             if (c.loopType == LoopType::Restart) {
                 if (n.flags & kSequence) RewindChildren(index);
-                c.spill.lastT = 0;
+                if (n.flags & kBlendable) c.spill.lastT = 0;
             }
         }
     }

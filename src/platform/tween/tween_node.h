@@ -64,8 +64,8 @@ enum class State : uint8_t { Free, Pending, Running, Completed, Killed };
 // A callable kept in place when it fits (no allocation), else on the heap.
 template <int Bytes>
 struct Box {
+    void (*destroy)(Box&) = nullptr;  // first: beside a small callable's bytes
     alignas(8) unsigned char bytes[Bytes];
-    void (*destroy)(Box&) = nullptr;
 
     template <typename F>
     static constexpr bool kFits =
@@ -135,19 +135,20 @@ struct Child {
     float start;  // seconds into the parent's cycle
 };
 
-// What every tween's start, slow steps and release use first (loops, delay, the getter); callbacks, target
-// and children are read only when the node says kCold.
-struct TweenCold {
+// What every tween's start, slow steps and release use first (loops, delay, the getter): aligned, so that
+// a plain tween's whole life, a getter of a pointer included, touches one line of it. Callbacks, target and
+// children are read only when the node says kCold.
+struct alignas(64) TweenCold {
     Liveness* life = nullptr;  // target object's liveness (held alive by lifeHold); none: no object target
     void (*destroySetter)(TweenNode&) = nullptr;
+    StartupFn startup = nullptr;
     int32_t loopIndex = 0;
     float delay = 0;
-    int32_t loops = 1;  // -1: forever
-    LoopType loopType = LoopType::Restart;
+    int32_t loops = 1;    // -1: forever
     int32_t parent = -1;  // sequence that owns it, -1 at top level
-    StartupFn startup = nullptr;
-    uint8_t valueKind = 0;           // what From accepts: float count, +10 for quaternions; 0 none
-    Box<48> getter;                  // room for a pointer and a short name
+    LoopType loopType = LoopType::Restart;
+    uint8_t valueKind = 0;  // what From accepts: float count, +10 for quaternions; 0 none
+    Box<48> getter;         // room for a pointer and a short name
     std::shared_ptr<Liveness> lifeHold;
     const void* key = nullptr;  // what Kill(target) and IsTweening(target) match
     float lastAppendStart = 0;  // sequences: where Join places the next child
