@@ -27,6 +27,13 @@ constexpr size_t kActiveRoom = 1024;  // running tweens: one pool chunk
 constexpr size_t kDeadRoom = 256;     // tweens killed while callbacks run: a swipe's sequences and children
 constexpr std::ptrdiff_t kPrefetchAhead = 16;
 
+// Until the first entry is dropped the list stays where it is: nothing to copy.
+template <typename Entry>
+[[gnu::always_inline]] inline void Keep(Entry*& out, const Entry* it) {
+    if (out != it) *out = *it;
+    ++out;
+}
+
 bool IsLive(State s) {
     return s == State::Pending || s == State::Running || s == State::Completed;
 }
@@ -232,10 +239,10 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const Running* const fetchEnd = active.size() > kPrefetchAhead ? end - kPrefetchAhead : it;
     for (; it < fetchEnd; ++it) {
         __builtin_prefetch(it[kPrefetchAhead].node, 1);
-        if (Advance(*it, deltaTime, unscaledDeltaTime)) *out++ = *it;
+        if (Advance(*it, deltaTime, unscaledDeltaTime)) Keep(out, it);
     }
     for (; it != end; ++it) {
-        if (Advance(*it, deltaTime, unscaledDeltaTime)) *out++ = *it;
+        if (Advance(*it, deltaTime, unscaledDeltaTime)) Keep(out, it);
     }
     active.resize(static_cast<size_t>(out - active.data()));
 }
