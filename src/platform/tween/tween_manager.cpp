@@ -105,7 +105,8 @@ int32_t TweenManager::AllocateSlow(uint16_t flags) {
     return i;
 }
 
-void TweenManager::Release(int32_t i) {
+// Inline: the kill of a plain tween is little more than this.
+[[gnu::always_inline]] inline void TweenManager::Release(int32_t i) {
     TweenNode& n = Node(i);
     TweenCold& c = Cold(i);
     const bool coldUsed = n.flags & kCold;
@@ -211,8 +212,10 @@ void TweenManager::PromotePending() {
         TweenNode& n = Node(e.index);
         if (n.generation != e.generation || n.state != State::Pending) continue;
         n.state = State::Running;
+        // A tween joins a sequence only while pending, and starts running with it there and then.
         const TweenCold& c = Cold(e.index);
-        if (c.parent < 0) active.push_back({&n, c.life, e.generation, e.index});
+        assert(c.parent < 0);
+        active.push_back({&n, c.life, e.generation, e.index});
     }
     pending.clear();
 }
