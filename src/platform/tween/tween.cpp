@@ -15,13 +15,6 @@ void ApplyNothing(TweenNode&, float) {}
 
 // ----- handles -----
 
-TweenManager* TweenHandle::Resolve(int32_t& index) const {
-    TweenManager* m = TweenManager::TryCurrent();
-    if (m == nullptr || id.index < 0 || m->Serial() != id.serial) return nullptr;
-    index = m->Resolve(id.index, id.generation);
-    return index >= 0 ? m : nullptr;
-}
-
 bool TweenHandle::IsActive() const {
     int32_t i;
     return Resolve(i) != nullptr;
@@ -62,21 +55,9 @@ int TweenHandle::CompletedLoops() const {
     return m->Cold(i).loopIndex + ((m->Node(i).flags & kCompleteFired) ? 1 : 0);
 }
 
-void TweenHandle::Kill(bool complete) const {
-    int32_t i;
-    if (TweenManager* m = Resolve(i)) m->Kill(i, complete);
-}
-
 void TweenHandle::Complete() const {
     int32_t i;
     if (TweenManager* m = Resolve(i)) m->Complete(i);
-}
-
-void TweenHandle::DoSetEase(Ease ease) const {
-    int32_t i;
-    // The curve picks the update's step function: one outside the known curves moves linearly, as ever.
-    if (TweenManager* m = Resolve(i))
-        m->Node(i).ease = static_cast<int>(ease) < kEaseCount ? ease : Ease::Linear;
 }
 
 void TweenHandle::DoSetDelay(float seconds) const {

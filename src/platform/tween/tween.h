@@ -61,16 +61,30 @@ public:
     // One cycle without delay, or everything (delay and all loops; infinity when endless); 0 when dead.
     float Duration(bool includeLoops = false) const;
     int CompletedLoops() const;
-    void Kill(bool complete = false) const;
+    void Kill(bool complete = false) const {
+        int32_t i;
+        if (TweenManager* m = Resolve(i)) m->Kill(i, complete);
+    }
     void Complete() const;
     const TweenId& Id() const { return id; }
 
 protected:
     TweenHandle() = default;
     explicit TweenHandle(TweenId tid) : id(tid) {}
-    // The manager and slot when alive, else nullptr.
-    TweenManager* Resolve(int32_t& index) const;
-    void DoSetEase(Ease ease) const;
+    // The manager and slot when alive, else nullptr. Inline, as are the ease and the kill: most tweens
+    // made get an ease and many are killed by their handle.
+    TweenManager* Resolve(int32_t& index) const {
+        TweenManager* m = TweenManager::TryCurrent();
+        if (m == nullptr || id.index < 0 || m->Serial() != id.serial) return nullptr;
+        index = m->Resolve(id.index, id.generation);
+        return index >= 0 ? m : nullptr;
+    }
+    void DoSetEase(Ease ease) const {
+        int32_t i;
+        // The curve picks the update's step function: one outside the known curves moves linearly, as ever.
+        if (TweenManager* m = Resolve(i))
+            m->Node(i).ease = static_cast<int>(ease) < kEaseCount ? ease : Ease::Linear;
+    }
     void DoSetDelay(float seconds) const;
     void DoSetLoops(int loops, LoopType type) const;
     void DoSetFlag(uint16_t flag, bool on) const;
