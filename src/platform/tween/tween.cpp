@@ -141,7 +141,7 @@ Tween Tween::DelayedCall(float delaySeconds, TweenCallback fn) {
     TweenManager& m = TweenManager::Get();
     const int32_t i = m.Allocate(0);
     TweenNode& n = m.Node(i);
-    n.ops = &kOps<&ApplyNothing>;
+    SetOps(n, m.Cold(i), &kOps<&ApplyNothing>);
     n.duration = delaySeconds > 0 ? delaySeconds : 0.0f;
     n.invDuration = n.duration > 0 ? 1.0f / n.duration : 0.0f;
     m.UseCold(i).onComplete = std::move(fn);
@@ -152,7 +152,7 @@ engine::Sequence Tween::Sequence() {
     TweenManager& m = TweenManager::Get();
     const int32_t i = m.Allocate(kSequence);
     m.Node(i).ease = Ease::Linear;
-    m.Node(i).ops = &kOps<&ApplyNothing>;
+    SetOps(m.Node(i), m.Cold(i), &kOps<&ApplyNothing>);
     return engine::Sequence(TweenId{i, m.Node(i).generation, m.Serial()});
 }
 

@@ -82,8 +82,10 @@ protected:
     void DoSetEase(Ease ease) const {
         int32_t i;
         // The curve picks the update's step function: one outside the known curves moves linearly, as ever.
-        if (TweenManager* m = Resolve(i))
-            m->Node(i).ease = static_cast<int>(ease) < kEaseCount ? ease : Ease::Linear;
+        if (TweenManager* m = Resolve(i)) {
+            const Ease known = static_cast<int>(ease) < kEaseCount ? ease : Ease::Linear;
+            tween_detail::SetEase(m->Node(i), m->Cold(i), known);
+        }
     }
     void DoSetDelay(float seconds) const;
     void DoSetLoops(int loops, LoopType type) const;
@@ -249,12 +251,12 @@ Tween Tween::To(Getter getter, Setter setter, const V& endValue, float duration)
     TweenNode& n = m.Node(i);
     TweenCold& c = m.Cold(i);
     EmplaceSetter<V>(n, c, std::move(setter));
-    n.ops = &kOps<&ApplyValue<V, std::decay_t<Setter>>>;
+    SetOps(n, c, &kOps<&ApplyValue<V, std::decay_t<Setter>>, kDestroyOf<V, std::decay_t<Setter>>>);
     auto read = [g = std::move(getter)]() mutable -> V { return static_cast<V>(g()); };
     c.startup = &StartupValue<V, decltype(read)>;
     c.getter.Emplace(std::move(read));
-    ValueTraits<V>::Store(endValue,
-                          std::launder(reinterpret_cast<float*>(DataOf<V, std::decay_t<Setter>>(n))) + ValueTraits<V>::N);
+    float* values = std::launder(reinterpret_cast<float*>(DataOf<V, std::decay_t<Setter>>(n)));
+    ValueTraits<V>::Store(endValue, values + ValueTraits<V>::N);
     n.duration = duration > 0 ? duration : 0.0f;
     n.invDuration = duration > 0 ? 1.0f / duration : 0.0f;
     c.valueKind = ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0);
@@ -269,7 +271,7 @@ Tween Tween::From(const V& value) const {
     if (!CheckFrom(ValueTraits<V>::N + (std::is_same_v<V, Quaternion> ? 10 : 0), n, c)) return *this;
     ValueTraits<V>::Store(value, StartOf<V>(*n));
     n->flags |= kFromSet;
-    if (c->life == nullptr || c->life->target != nullptr) n->ops->apply(*n, 0.0f);
+    if (c->life == nullptr || c->life->target != nullptr) c->ops->apply(*n, 0.0f);
     return *this;
 }
 

@@ -116,7 +116,7 @@ int32_t TweenManager::AllocateSlow(uint16_t flags) {
     // Field by field: a whole-node reset compiles to a string store, slow to start for a cache line.
     static_assert(sizeof(TweenNode) == 64, "a field added to TweenNode needs its reset here");
     n.loopTime = n.duration = n.invDuration = n.loopBase = 0;
-    n.ops = nullptr;
+    n.step = nullptr;
     n.flags = 0;
     n.ease = Ease::Unset;
     n.state = State::Free;
@@ -267,7 +267,8 @@ uint64_t StateWord(const TweenNode& n) {
 }
 // The state word's generation and state of this very tween, running.
 uint64_t AliveWord(uint32_t generation) {
-    return uint64_t{generation} << kGenerationShift | uint64_t{static_cast<uint8_t>(State::Running)} << kStateShift;
+    constexpr uint64_t kRunning = static_cast<uint8_t>(State::Running);
+    return uint64_t{generation} << kGenerationShift | kRunning << kStateShift;
 }
 constexpr uint64_t kAliveMask = ~uint64_t{0} << kStateShift;
 constexpr uint64_t kFastMask = kAliveMask | kSequence | kStarted | kBackward | kHasOnUpdate | kUnscaled;
@@ -287,7 +288,7 @@ constexpr uint64_t kFastMask = kAliveMask | kSequence | kStarted | kBackward | k
         // value and hands it to the setter.
         if (lt < n.duration && (r.life == nullptr || r.life->target != nullptr)) {
             n.loopTime = lt;
-            n.ops->step[static_cast<size_t>(n.ease)](n, lt * n.invDuration);
+            n.step(n, lt * n.invDuration);
         } else {
             AdvanceOther(r.index, r.generation, deltaTime, lt);
         }
@@ -327,7 +328,7 @@ void TweenManager::AdvanceOther(int32_t index, uint32_t generation, float dt, fl
             return;  // killed by its start callback
         }
         if (n.flags & kBackward) f = 1.0f - f;
-        n.ops->step[static_cast<size_t>(n.ease)](n, f);
+        n.step(n, f);
         if (n.flags & kHasOnUpdate) Fire(index, generation, &TweenCold::onUpdate);
     } else {
         StepSlow(index, dt);
@@ -370,8 +371,8 @@ void TweenManager::ApplyCycle(int32_t index, int k, float f, bool forward) {
     const float eased = EvaluateEase(n.ease, backward ? 1.0f - f : f);
     if (n.flags & kSequence) {
         GotoChildren(index, eased * n.duration, forward && !backward);
-    } else if (n.ops != nullptr && !TargetLost(index)) {
-        n.ops->apply(n, n.loopBase + eased);
+    } else if (c.ops != nullptr && !TargetLost(index)) {
+        c.ops->apply(n, n.loopBase + eased);
     }
 }
 
@@ -462,8 +463,8 @@ void TweenManager::Rewind(int32_t index) {
             RewindChildren(index);
         } else if (n.flags & kBlendable) {
             Cold(index).spill.lastT = 0;  // what a blendable tween added stays added
-        } else if (!TargetLost(index) && n.ops != nullptr) {
-            n.ops->apply(n, 0.0f);
+        } else if (!TargetLost(index) && Cold(index).ops != nullptr) {
+            Cold(index).ops->apply(n, 0.0f);
         }
     }
     TweenCold& c = Cold(index);

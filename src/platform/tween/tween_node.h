@@ -31,11 +31,14 @@ struct TweenCold;
 
 // Writes the value of the tween at `t` (eased fraction, plus the loop number for incremental loops).
 using ApplyFn = void (*)(TweenNode& node, float t);
+using DestroyFn = void (*)(TweenNode& node);
 // What a tween of one value type and setter does: `apply` writes the value at an eased `t`; `step[e]` does
-// the same from a plain fraction of the cycle, easing it with curve e first. The update makes one call
-// per running tween, with the curve, the value and the setter folded into it.
+// the same from a plain fraction of the cycle, easing it with curve e first (the node keeps the one of its
+// curve, so the update makes one call per running tween, with the curve, the value and the setter folded
+// into it); `destroy` ends the setter, none when there is nothing to run.
 struct TweenOps {
     ApplyFn apply;
+    DestroyFn destroy;
     ApplyFn step[kEaseCount];
 };
 // Reads start values (from the getter unless a "from" value was set) and works out the change.
@@ -113,7 +116,7 @@ struct alignas(64) TweenNode {
     float duration = 0;     // one cycle, seconds
     float invDuration = 0;  // 1 / duration, 0 for a zero-length cycle
     float loopBase = 0;     // added to the eased fraction: the cycle number for incremental loops
-    const TweenOps* ops = nullptr;
+    ApplyFn step = nullptr;  // the step of the tween's ops for its curve (see SetOps)
     uint16_t flags = 0;
     Ease ease = Ease::Unset;
     State state = State::Free;
@@ -140,7 +143,7 @@ struct Child {
 // children are read only when the node says kCold.
 struct alignas(64) TweenCold {
     Liveness* life = nullptr;  // target object's liveness (held alive by lifeHold); none: no object target
-    void (*destroySetter)(TweenNode&) = nullptr;
+    const TweenOps* ops = nullptr;
     StartupFn startup = nullptr;
     int32_t loopIndex = 0;
     float delay = 0;
@@ -246,12 +249,24 @@ F& SetterOf(TweenNode& n) {
 }
 
 inline void ResetSetter(TweenNode& n, TweenCold& c) {
-    if (c.destroySetter) c.destroySetter(n);
-    c.destroySetter = nullptr;
+    if (c.ops != nullptr && c.ops->destroy != nullptr) c.ops->destroy(n);
+    c.ops = nullptr;
 }
 
+// What ends a setter of type D of a tween of V, none when there is nothing to run.
+template <typename V, typename D>
+inline constexpr DestroyFn kDestroyOf =
+    (kInNode<V, D> || kInSpill<V, D>) && std::is_trivially_destructible_v<D>
+        ? DestroyFn{nullptr}
+        : DestroyFn{[](TweenNode& node) {
+              if constexpr (kInNode<V, D> || kInSpill<V, D>)
+                  SetterOf<V, D>(node).~D();
+              else
+                  delete &SetterOf<V, D>(node);
+          }};
+
 // Places the setter (and so the values) of a fresh tween of V: in the node when they fit, else in the
-// cold part's Spill.
+// cold part's Spill. The tween's ops end it (kDestroyOf).
 template <typename V, typename F>
 void EmplaceSetter(TweenNode& n, TweenCold& c, F&& f) {
     using D = std::decay_t<F>;
@@ -260,18 +275,10 @@ void EmplaceSetter(TweenNode& n, TweenCold& c, F&& f) {
         n.flags |= kSpilled;
     }
     void* at = DataOf<V, D>(n) + kSetterOffset<V>;
-    if constexpr (kInNode<V, D> || kInSpill<V, D>) {
+    if constexpr (kInNode<V, D> || kInSpill<V, D>)
         ::new (at) D(std::forward<F>(f));
-        if constexpr (std::is_trivially_destructible_v<D>) return;  // nothing to run when it goes
-    } else {
+    else
         ::new (at) D*(new D(std::forward<F>(f)));
-    }
-    c.destroySetter = [](TweenNode& node) {
-        if constexpr (kInNode<V, D> || kInSpill<V, D>)
-            SetterOf<V, D>(node).~D();
-        else
-            delete &SetterOf<V, D>(node);
-    };
 }
 
 template <typename V>
@@ -307,12 +314,22 @@ template <ApplyFn Apply, Ease E>
 void StepWith(TweenNode& n, float f) {
     Apply(n, n.loopBase + EvaluateEase(E, f));
 }
-template <ApplyFn Apply, size_t... E>
+template <ApplyFn Apply, DestroyFn Destroy, size_t... E>
 constexpr TweenOps MakeOps(std::index_sequence<E...>) {
-    return {Apply, {&StepWith<Apply, static_cast<Ease>(E)>...}};
+    return {Apply, Destroy, {&StepWith<Apply, static_cast<Ease>(E)>...}};
 }
-template <ApplyFn Apply>
-inline constexpr TweenOps kOps = MakeOps<Apply>(std::make_index_sequence<kEaseCount>{});
+template <ApplyFn Apply, DestroyFn Destroy = nullptr>
+inline constexpr TweenOps kOps = MakeOps<Apply, Destroy>(std::make_index_sequence<kEaseCount>{});
+
+// Gives a tween its ops, or its curve, and the node the step that goes with both.
+inline void SetOps(TweenNode& n, TweenCold& c, const TweenOps* ops) {
+    c.ops = ops;
+    n.step = ops->step[static_cast<size_t>(n.ease)];
+}
+inline void SetEase(TweenNode& n, const TweenCold& c, Ease ease) {
+    n.ease = ease;
+    if (c.ops != nullptr) n.step = c.ops->step[static_cast<size_t>(ease)];
+}
 
 template <typename V, typename Getter>
 void StartupValue(TweenNode& n, TweenCold& c) {

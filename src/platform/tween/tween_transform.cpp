@@ -113,7 +113,8 @@ Tween Tween::BlendableRotateBy(Transform& t, const Vector3& byEuler, float durat
     Tween tween = To([] { return Vector3{0}; }, rotate, byEuler, duration).SetTarget(tr).SetRelative();
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
-        m->Node(i).ops = &kOps<&ApplyBlend<Vector3, decltype(rotate)>>;
+        SetOps(m->Node(i), m->Cold(i),
+               &kOps<&ApplyBlend<Vector3, decltype(rotate)>, kDestroyOf<Vector3, decltype(rotate)>>);
         m->Node(i).flags |= kBlendable;
         m->Cold(i).valueKind = 0;  // no From: it has no start of its own
     }
@@ -134,7 +135,7 @@ Tween Tween::ShakeScale(Transform& t, float duration, const Vector3& strength, i
             ShakeOffsets(duration, strength, vibrato, randomness, fadeOut, std::move(c.shakeOffsets));
         c.valueKind = 0;
         SetterOf<Vector3, ShakeWriter>(m->Node(i)).points = &c.shakeOffsets;
-        m->Node(i).ops = &kOps<&ApplyShake>;
+        SetOps(m->Node(i), c, &kOps<&ApplyShake, kDestroyOf<Vector3, ShakeWriter>>);
     }
     return tween;
 }
