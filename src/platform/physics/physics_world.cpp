@@ -17,6 +17,19 @@ PhysicsWorld::PhysicsWorld(Engine& e) : engine(e) {
     // Bullets fly in swarms past each other and over the ground; those contacts mean nothing to the game.
     SetLayerCollision(LayerMask::kBullet, LayerMask::kBullet, false);
     SetLayerCollision(LayerMask::kBullet, LayerMask::kGround, false);
+    // A level holds a couple of hundred colliders, some sixty of them flying bullets with bodies, and a few
+    // dozen overlaps at a time. Lists with room for several times that from the start keep the first
+    // volleys and crowds of a level from growing them in the middle of play; a bigger world grows them once.
+    constexpr size_t kBodyRoom = 256, kColliderRoom = 512, kPairRoom = 256;
+    bodies.reserve(kBodyRoom);
+    movedList.reserve(kColliderRoom);
+    staleList.reserve(kColliderRoom);
+    leavingList.reserve(kColliderRoom);
+    freeProxies.reserve(kColliderRoom);
+    pairs.reserve(kPairRoom);
+    keptPairs.reserve(kPairRoom);
+    scratchPairs.reserve(kPairRoom);
+    events.reserve(kPairRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
