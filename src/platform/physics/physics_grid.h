@@ -40,6 +40,19 @@ public:
     float CellSize() const { return cellSize; }
     // Inline: every moved collider asks for its range at each step.
     GridRange RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
+    // Whether RangeOf(box) is `r`, a range RangeOf gave before (its cells within the clamp), told from the
+    // scaled coordinates without flooring them: a moved collider mostly stays in its cells, and each
+    // coordinate then lies in [cell, cell + 1). False also when this quick look cannot tell (a coordinate
+    // past the clamp, or no number): RangeOf decides then.
+    bool Keeps(const GridRange& r, const Aabb& box) const {
+        const auto in = [](float scaled, int cell) {
+            const auto lo = static_cast<float>(cell);
+            return (lo <= scaled) & (scaled < lo + 1.0f);
+        };
+        return in(box.min.x * invCellSize, r.lo.x) & in(box.max.x * invCellSize, r.hi.x) &
+               in(box.min.z * invCellSize, r.lo.z) & in(box.max.z * invCellSize, r.hi.z) &
+               in(box.min.y * invCellHeight + 0.5f, r.lo.y) & in(box.max.y * invCellHeight + 0.5f, r.hi.y);
+    }
     glm::ivec3 CellOf(const Vector3& p) const {
         return {ToCell(p.x, invCellSize), ToCell(p.y * invCellHeight + 0.5f, 1.0f), ToCell(p.z, invCellSize)};
     }

@@ -30,10 +30,26 @@ inline bool AlignedBoxesOverlap(const Aabb& a, const Aabb& b) {
 
 enum class ShapeKind : unsigned char { Box, Sphere };
 
+// What a shape's world centre takes from the rotation and scale columns of the matrix: the local centre
+// turned and scaled, kept as the two partial sums the full product adds the translation between. It stands
+// while those columns do, so a collider that only moved adds its new translation and nothing more.
+struct TurnedCenter {
+    Vector3 firstTwo{0};  // first column times x plus second column times y
+    Vector3 third{0};     // third column times z
+};
+inline TurnedCenter TurnCenter(const Matrix4& localToWorld, const Vector3& center) {
+    return {Vector3(localToWorld[0]) * center.x + Vector3(localToWorld[1]) * center.y,
+            Vector3(localToWorld[2]) * center.z};
+}
+// The sums of the matrix product in the order it makes them ((c0 x + c1 y) + (c2 z + c3 1)), the last column's
+// factor of one left out as it changes nothing: the same to the bit as the product itself.
+inline Vector3 PlaceCenter(const TurnedCenter& turned, const Vector4& translation) {
+    return turned.firstTwo + (turned.third + Vector3(translation));
+}
 // Where a shape's local centre lies in the world. Every shape's centre is made here, so that a collider that
 // only moved gets the very same value as one whose shape is made again in full.
 inline Vector3 WorldCenter(const Matrix4& localToWorld, const Vector3& center) {
-    return Vector3(localToWorld * Vector4(center, 1.0f));
+    return PlaceCenter(TurnCenter(localToWorld, center), localToWorld[3]);
 }
 
 struct WorldShape {

@@ -84,6 +84,7 @@ void PhysicsWorld::Add(Collider& c) {
         state.emplace_back();
         colliderOf.emplace_back();
         readyReceivers.emplace_back();
+        serialOf.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
@@ -92,6 +93,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform = &c.GetTransform();
     p.object = &c.GetSceneObject();
     p.serial = nextSerial++;
+    serialOf[index] = p.serial;
     state[index].Set(State::kReceivers, RefreshReceivers(c));
     p.componentsVersion = p.object->ComponentsVersion();
     h.layer = static_cast<uint8_t>(p.object->GetLayer() & 31);
@@ -100,10 +102,16 @@ void PhysicsWorld::Add(Collider& c) {
     c.proxy = static_cast<int>(index);
     ++liveProxies;
     p.nextOnTransform = p.transform->physicsProxies;
+    if (p.nextOnTransform != UINT32_MAX) {
+        h.shared = true;
+        for (uint32_t i = p.nextOnTransform; i != UINT32_MAX; i = proxies[i].nextOnTransform)
+            hot[i].shared = true;
+    }
     p.transform->physicsProxies = index;
     p.transform->physics = this;
     MakeShape(index);
     p.range = grid.RangeOf(h.box);
+    p.spread = PhysicsGrid::IsOversized(p.range);
     grid.Insert(index, p.range);
     MarkMoved(index);
 }
@@ -166,6 +174,7 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     state[index] = State{};
     colliderOf[index] = nullptr;
     readyReceivers[index] = ReadyReceiver{};
+    serialOf[index] = 0;
     freeProxies.push_back(index);
 }
 
@@ -198,7 +207,7 @@ void PhysicsWorld::MakeShape(uint32_t index) {
     p.shape = c.ShapeFor(m);
     p.version = p.transform->WorldVersion();
     p.turnVersion = p.transform->TurnVersion();
-    p.localCenter = c.Center();
+    p.turnedCenter = TurnCenter(m, c.Center());
     p.extent = p.shape.Extent();
     // Moves keep this shape's axes and sizes only while the turn and scale they came from are plain numbers.
     const auto finite = [](const Vector4& v) {
@@ -220,7 +229,7 @@ void PhysicsWorld::Follow(uint32_t index) {
     // Both come out of the same sums as in MakeShape, so the result is the same to the bit. A centre that is
     // no plain number (a parent sent to infinity spoils the turn part too) is made in full.
     Proxy& p = proxies[index];
-    const Vector3 c = WorldCenter(p.transform->LocalToWorldMatrix(), p.localCenter);
+    const Vector3 c = PlaceCenter(p.turnedCenter, p.transform->LocalToWorldMatrix()[3]);
     if (!p.movesOnly || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
         Refresh(index);
         return;
@@ -233,10 +242,13 @@ void PhysicsWorld::Follow(uint32_t index) {
 
 void PhysicsWorld::Place(uint32_t index) {
     Proxy& p = proxies[index];
-    const GridRange range = grid.RangeOf(hot[index].box);
-    if (!(range == p.range)) {
-        grid.Move(index, p.range, range);
-        p.range = range;
+    if (!grid.Keeps(p.range, hot[index].box)) {
+        const GridRange range = grid.RangeOf(hot[index].box);
+        if (!(range == p.range)) {
+            grid.Move(index, p.range, range);
+            p.range = range;
+            p.spread = PhysicsGrid::IsOversized(range);
+        }
     }
     MarkMoved(index);
 }
@@ -336,8 +348,12 @@ bool PhysicsWorld::ShapesMeet(uint32_t a, uint32_t b) const {
 }
 
 PhysicsWorld::Pair PhysicsWorld::MakePair(uint32_t a, uint32_t b) const {
-    if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
-    return {a, b, static_cast<uint64_t>(proxies[a].serial) << 32 | proxies[b].serial};
+    uint32_t sa = serialOf[a], sb = serialOf[b];
+    if (sa > sb) {
+        std::swap(a, b);
+        std::swap(sa, sb);
+    }
+    return {a, b, static_cast<uint64_t>(sa) << 32 | sb};
 }
 
 void PhysicsWorld::UpdatePairs() {
@@ -427,24 +443,37 @@ void PhysicsWorld::FindMovedPairs(std::vector<Pair>& found) {
         const Aabb box = self.box;
         const uint32_t meets = layerMatrix[self.layer];
         const bool trigger = self.trigger;
+        const bool plain = self.Plain();
+        // The tests of a new candidate are worked out and put together without a branch: whether its bounds
+        // miss follows no pattern a branch could learn.
         const auto test = [&](uint32_t j) {
             Hot& other = hots[j];
             if (other.queryStamp == stamp) return;
             other.queryStamp = stamp;
             ++candidates;
             const State st = states[j];
-            if (!st.Alive() || (st.Moved() && j < index)) return;
-            if (!(trigger || other.trigger) || (meets >> other.layer & 1u) == 0 || !box.Overlaps(other.box))
+            const Aabb& o = other.box;
+            const bool bounds = (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) &
+                                (o.min.y <= box.max.y) & (box.min.z <= o.max.z) & (o.min.z <= box.max.z);
+            const bool alive = st.Alive(), searchedAlready = st.Moved() && j < index;
+            const bool pass = alive & !searchedAlready & (trigger | other.trigger) &
+                              ((meets >> other.layer & 1u) != 0) & bounds;
+            if (!pass) return;
+            // Two plain boxes meet as their bounds do, and each is alone on its object: nothing else to
+            // fetch. Others go through the pair's own checks.
+            if (plain && other.Plain()) {
+                if (AlignedBoxesOverlap(box, o)) found.push_back(MakePair(index, j));
                 return;
+            }
             TestCandidate(index, j, found);
         };
-        const GridRange range = proxies[index].range;
-        if (PhysicsGrid::IsOversized(range)) {
+        const Proxy& p = proxies[index];
+        if (p.spread) {
             for (uint32_t j = 0; j < proxies.size(); ++j)
                 test(j);
             continue;
         }
-        grid.ForEachItem(range, test);
+        grid.ForEachItem(p.range, test);
         for (uint32_t j : grid.Oversized())
             test(j);
     }

@@ -92,6 +92,11 @@ private:
         uint8_t layer = 0;
         bool trigger : 1 = false;
         bool exactBox : 1 = false;  // an unrotated box: `box` is the shape itself
+        // Another collider was registered on the same object meanwhile: a pair with it must look whether
+        // the two share their object. Never cleared while registered, which only costs that look.
+        bool shared : 1 = false;
+        // Its pairs need no more than its bounds: an unrotated box alone on its object.
+        bool Plain() const { return exactBox && !shared; }
     };
     // What the sweep over known pairs reads of both colliders of each: a byte each, so that the pairs of ten
     // thousand colliders are swept without leaving the first-level cache.
@@ -122,9 +127,11 @@ private:
         bool stale = false;                     // on staleList: its transform changed since the last Sync
         WorldShape shape;
         GridRange range;
-        // What Follow needs of the shape: the collider's local centre, the bounds' half size, the
-        // transform's TurnVersion they were made at, and whether that turn part was plain numbers.
-        Vector3 localCenter{0};
+        bool spread = false;  // `range` covers too many cells: the proxy is on the grid's oversized list
+        // What Follow needs of the shape: the collider's local centre as the turn part of the matrix makes
+        // it, the bounds' half size, the transform's TurnVersion they were made at, and whether that turn
+        // part was plain numbers.
+        TurnedCenter turnedCenter;
         Vector3 extent{0};
         unsigned turnVersion = 0;
         bool movesOnly = false;
@@ -213,6 +220,8 @@ private:
     // Parallel to proxies as well: what an event names, read for every pair that raises one.
     std::vector<Collider*> colliderOf;
     std::vector<ReadyReceiver> readyReceivers;  // parallel to proxies
+    // Parallel to proxies as well: each proxy's serial, which orders every pair the search finds.
+    std::vector<uint32_t> serialOf;
     // The global change counters as the step's events were made.
     uint64_t eventsComponents = 0;
     uint64_t eventsActivity = 0;

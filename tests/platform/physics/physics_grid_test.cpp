@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -174,3 +176,47 @@ TEST(PhysicsGridTest, MoveBetweenRangesListsWhatRemoveAndInsertWould) {
 }
 
 }  // namespace
+
+// A moved collider's range is first checked by a quick look that never floors: whenever it says a range
+// RangeOf could give stands, RangeOf must give that very range, at cell edges, around the floor's
+// half-height offset, far out at the clamp and for coordinates that are no number. For ordinary coordinates
+// it must say so.
+TEST(PhysicsGridTest, QuickRangeLookAgreesWithRangeOf) {
+    const PhysicsGrid grid(2.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float below = std::nextafter(2.0f, 0.0f), above = std::nextafter(2.0f, 4.0f);
+    const float far = 2.0f * static_cast<float>(PhysicsGrid::kCoordLimit);
+    // 4 and -4 are floors of cells along y (8 tall, floors half a height below zero).
+    const float lows[] = {0.5f,  2.0f,   below, above,      -below, -2.0f,       4.0f,   -4.0f, 3.999999f, -0.0f,
+                          far,   far + 2, -far, -far - 2.0f, 1e30f, -1e30f,      inf,    -inf,  nan};
+    for (float lo : lows) {
+        for (float size : {0.0f, 0.5f, 1.0f, 2.0f}) {
+            for (int axis = 0; axis < 3; ++axis) {
+                Aabb box{{0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f}};
+                box.min[axis] = lo;
+                box.max[axis] = lo + size;
+                const GridRange exact = grid.RangeOf(box);
+                const bool ordinary = std::isfinite(lo) && std::fabs(lo) < 1e6f;
+                // The range itself, and ranges one cell off at either end along the changed axis.
+                for (int shift = -1; shift <= 1; ++shift) {
+                    for (int end = 0; end < 2; ++end) {
+                        GridRange r = exact;
+                        (end == 0 ? r.lo : r.hi)[axis] += shift;
+                        const auto clamped = [](int cell) {
+                            return cell >= -PhysicsGrid::kCoordLimit && cell <= PhysicsGrid::kCoordLimit;
+                        };
+                        if (!clamped(r.lo[axis]) || !clamped(r.hi[axis])) continue;
+                        const bool kept = grid.Keeps(r, box);
+                        if (kept) {
+                            EXPECT_EQ(r, exact) << "axis " << axis << " from " << lo << " size " << size;
+                        }
+                        if (ordinary && shift == 0) {
+                            EXPECT_TRUE(kept) << "axis " << axis << " from " << lo << " size " << size;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -129,4 +129,48 @@ TEST_F(PhysicsMovesTest, AParentSentToInfinityAndBackLeavesNoSpoiledShape) {
     EXPECT_EQ(bounds.max.x, 3.0f);
 }
 
+// A shape's world centre is the matrix times the local centre, taken apart so that a collider that only moved
+// adds its new translation alone. Put together it must be the full product to the bit, signed zeros and
+// numbers too large to add included.
+TEST(WorldCenterTest, TurnedCentrePlusTranslationIsTheMatrixProduct) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Matrix4 m;
+        Vector3 center;
+    };
+    Matrix4 turned = math::TRS({3, -2, 0.5f}, math::Euler({10, 33, -70}), {1.5f, 0.5f, 2});
+    Matrix4 negativeZero(1.0f);
+    negativeZero[3] = Vector4(-0.0f, -0.0f, -0.0f, 1.0f);
+    Matrix4 huge = math::TRS({3e38f, -3e38f, 1e-30f}, math::Euler({0, 45, 0}), {1e38f, 1, 1e-20f});
+    Matrix4 infinite(1.0f);
+    infinite[3] = Vector4(inf, -inf, 0.1f, 1.0f);
+    // Sums whose rounding depends on their order: 3 + (3 + 1e8) is 1e8, (3 + 3) + 1e8 is not.
+    Matrix4 order(1.0f);
+    order[0].x = 3;
+    order[2].x = 3;
+    order[3].x = 1e8f;
+    const Case cases[] = {
+        {"sums in the product's order", order, {1, 0, 1}},
+        {"turned and scaled", turned, {0.1f, -0.7f, 3}},
+        {"zero centre", turned, {0, 0, 0}},
+        {"negative zero translation", negativeZero, {-0.0f, 0, -0.0f}},
+        {"sums past the largest number", huge, {3, 2, 1}},
+        {"infinite translation", infinite, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const Vector3 product = Vector3(c.m * Vector4(c.center, 1.0f));
+        const Vector3 split = PlaceCenter(TurnCenter(c.m, c.center), c.m[3]);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(std::signbit(split[i]), std::signbit(product[i])) << c.name << " " << i;
+            if (std::isnan(product[i])) {
+                EXPECT_TRUE(std::isnan(split[i])) << c.name << " " << i;
+            } else {
+                EXPECT_EQ(split[i], product[i]) << c.name << " " << i;
+                EXPECT_EQ(WorldCenter(c.m, c.center)[i], product[i]) << c.name << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace

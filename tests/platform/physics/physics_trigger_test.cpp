@@ -321,6 +321,7 @@ TEST_F(TriggerTest, WhichPairsRaiseEvents) {
         int layerA, layerB;
         bool sameObject;
         bool events;
+        bool boxOnSameObject = false;  // the second collider of one object an unrotated box like the first
     };
     const Case cases[] = {
         {"trigger and solid, no bodies", true, false, 0, 0, false, true},
@@ -329,13 +330,20 @@ TEST_F(TriggerTest, WhichPairsRaiseEvents) {
         {"layers the matrix keeps apart", true, false, LayerMask::kBullet, LayerMask::kBullet, false, false},
         {"bullet and enemy", true, false, LayerMask::kBullet, LayerMask::kEnemy, false, true},
         {"two colliders of one object", true, false, 0, 0, true, false},
+        {"two boxes of one object", true, true, 0, 0, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BoxCollider* a = Box("A", {0, 0, 0}, {1, 1, 1}, c.triggerA, c.layerA);
         Collider* b = nullptr;
         if (c.sameObject) {
-            b = a->GetSceneObject().AddComponent<SphereCollider>();
+            if (c.boxOnSameObject) {
+                auto* box = a->GetSceneObject().AddComponent<BoxCollider>();
+                box->SetCenter({0.5f, 0, 0});
+                b = box;
+            } else {
+                b = a->GetSceneObject().AddComponent<SphereCollider>();
+            }
             b->SetTrigger(c.triggerB);
         } else {
             b = Box("B", {0.5f, 0, 0}, {1, 1, 1}, c.triggerB, c.layerB);
