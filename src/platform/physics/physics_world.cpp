@@ -375,34 +375,50 @@ void PhysicsWorld::UpdatePairs() {
             events.push_back({kind, pair.order, ca, cb, Ready(pair.a, eventsComponents, eventsActivity),
                               Ready(pair.b, eventsComponents, eventsActivity)});
     };
-    const auto enter = [&](const Pair& pair) {
-        raise(EventKind::Enter, pair, state[pair.a], state[pair.b]);
-        keptPairs.push_back(pair);
-    };
-    keptPairs.clear();
-    size_t f = 0;
+    // The search's pairs end in one that sorts after every real one (no two serials make it), so the walk
+    // below never asks whether any are left; the next pairs are written into room made beforehand.
     const size_t found = scratchPairs.size();
+    scratchPairs.push_back({0, 0, ~uint64_t{0}});
+    keptPairs.resize(pairs.size() + found);
+    Pair* out = keptPairs.data();
+    const Pair* next = scratchPairs.data();
+    uint64_t nextOrder = next->order;
+    const State* const states = state.data();
+    const auto enter = [&](const Pair& pair) {
+        raise(EventKind::Enter, pair, states[pair.a], states[pair.b]);
+        *out++ = pair;
+        nextOrder = (++next)->order;
+    };
     for (const Pair& pair : pairs) {
-        while (f < found && scratchPairs[f].order < pair.order)
-            enter(scratchPairs[f++]);
-        const State a = state[pair.a];
-        const State b = state[pair.b];
-        // Most pairs of a quiet world: both alive, neither moved, nobody listening. They simply stay.
-        if (State::Stays(a, b)) {
-            keptPairs.push_back(pair);
+        const State a = states[pair.a];
+        const State b = states[pair.b];
+        // Most pairs of a quiet world: both alive, neither moved, nobody listening, no new pair before them.
+        // They simply stay.
+        *out = pair;
+        const bool quiet = ((a.bits & b.bits & State::kAlive) |
+                            ((a.bits | b.bits) & (State::kMoved | State::kReceivers))) == State::kAlive;
+        if (quiet & (pair.order < nextOrder)) {
+            ++out;
             continue;
         }
-        // A leaving collider's pairs end; a moved one's stay exactly when the search found them again.
-        bool ends = !a.Alive() || !b.Alive();
-        if (!ends && (a.Moved() || b.Moved())) {
-            ends = !(f < found && scratchPairs[f].order == pair.order);
-            if (!ends) ++f;
-        }
-        raise(ends ? EventKind::Exit : EventKind::Stay, pair, a, b);
-        if (!ends) keptPairs.push_back(pair);
+        while (nextOrder < pair.order)
+            enter(*next);
+        // A leaving collider's pairs end; a moved one's stay exactly when the search found them again. The
+        // search only finds pairs of live colliders of which one moved, so a match says both.
+        const bool alive = (a.bits & b.bits & State::kAlive) != 0;
+        const bool moved = ((a.bits | b.bits) & State::kMoved) != 0;
+        const bool again = nextOrder == pair.order;
+        if (again) nextOrder = (++next)->order;
+        const bool ends = !alive || (moved && !again);
+        *out = pair;
+        out += ends ? 0 : 1;
+        if (((a.bits | b.bits) & State::kReceivers) != 0)
+            raise(ends ? EventKind::Exit : EventKind::Stay, pair, a, b);
     }
-    while (f < found)
-        enter(scratchPairs[f++]);
+    while (nextOrder != ~uint64_t{0})
+        enter(*next);
+    scratchPairs.pop_back();
+    keptPairs.resize(static_cast<size_t>(out - keptPairs.data()));
     pairs.swap(keptPairs);
 }
 

@@ -109,10 +109,6 @@ private:
         bool Moved() const { return (bits & kMoved) != 0; }
         bool Receivers() const { return (bits & kReceivers) != 0; }
         void Set(uint8_t flag, bool on) { bits = static_cast<uint8_t>(on ? bits | flag : bits & ~flag); }
-        // A known pair of these two simply stays, raising nothing: both alive, neither moved nor heard.
-        static bool Stays(State a, State b) {
-            return ((a.bits & b.bits & kAlive) | ((a.bits | b.bits) & (kMoved | kReceivers))) == kAlive;
-        }
     };
     // Everything a ray hit reports sits in the first cache line.
     struct alignas(64) Proxy {

@@ -456,6 +456,30 @@ TEST_F(TriggerTest, EntersStaysAndExitsOfOneStepInterleaveInPairOrder) {
     EXPECT_EQ(Take(), (Journal{"Zone.Stay(Early)", "Zone.Exit(Middle)", "Zone.Stay(Late)"}));
 }
 
+// Pairs nobody listens to and nothing moves simply stay; a pair that begins among them must still take its
+// place in order: it stays while it lasts and ends once, whatever quiet pairs sort after it, and when those
+// move later too.
+TEST_F(TriggerTest, QuietPairsLeaveANewEarlierPairItsPlace) {
+    BoxCollider* mover = Box("Mover", {-10, 0, 0}, {1, 1, 1}, true);
+    BoxCollider* quiet = Box("QuietA", {20, 0, 0}, {1, 1, 1}, true);
+    Box("QuietB", {20.5f, 0, 0}, {1, 1, 1}, true);
+    BoxCollider* target = Box("Target", {0, 0, 0});
+    Listen(target);
+    Step();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Physics().PairCount(), 1);
+    const float xs[] = {0.5f, 0.25f, 0.0f, 5.0f};
+    const Journal expected[] = {
+        {"Target.Enter(Mover)"}, {"Target.Stay(Mover)"}, {"Target.Stay(Mover)"}, {"Target.Exit(Mover)"}};
+    for (size_t i = 0; i < std::size(xs); ++i) {
+        mover->GetTransform().SetPosition({xs[i], 0, 0});
+        if (i > 0) quiet->GetTransform().SetPosition({20, 0, 0.1f * static_cast<float>(i)});
+        Step();
+        EXPECT_EQ(Take(), expected[i]) << "step " << i;
+        EXPECT_EQ(Physics().PairCount(), i < 3 ? 2 : 1) << "step " << i;
+    }
+}
+
 // Two colliders that both move every step keep one pair while they overlap: one enter, stays, one exit, in
 // either registration order and whichever of them is the trigger.
 TEST_F(TriggerTest, TwoMovingCollidersKeepOnePairWhileTheyOverlap) {
