@@ -125,13 +125,18 @@ public:
             ForEachCellIn(r, [&](const glm::ivec3& c) { VisitCell(c, fn); });
             return;
         }
-        // Inside the flat array (nearly every search): rows of neighbouring records, no bounds test per cell.
-        for (int z = d.z; z <= e.z; ++z)
-            for (int y = d.y; y <= e.y; ++y) {
-                const Slot* row = &dense[DenseIndex({d.x, y, z})];
-                for (int x = 0; x <= e.x - d.x; ++x)
+        // Inside the flat array (nearly every search): rows of neighbouring records, no bounds test per cell,
+        // the next row a fixed stride on.
+        const size_t zStride = static_cast<size_t>(denseDim.x);
+        const size_t yStride = zStride * static_cast<size_t>(denseDim.z);
+        const Slot* plane = &dense[DenseIndex(d)];
+        const int width = e.x - d.x + 1, height = e.y - d.y + 1;
+        for (int z = d.z; z <= e.z; ++z, plane += zStride) {
+            const Slot* row = plane;
+            for (int y = 0; y < height; ++y, row += yStride)
+                for (int x = 0; x < width; ++x)
                     VisitSlot(row[x], fn);
-            }
+        }
     }
 
     // Two stages of asking for memory ahead of a visit: the records of the cells of `r`, then (once those
