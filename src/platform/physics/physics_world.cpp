@@ -75,7 +75,7 @@ void PhysicsWorld::Add(Collider& c) {
         freeProxies.pop_back();
         proxies[index] = Proxy{};
         hot[index] = Hot{};
-        state[index] = State{};
+        state[index].bits &= State::kMoved;  // see ReleaseProxy
         readyReceivers[index] = ReadyReceiver{};
     } else {
         index = static_cast<uint32_t>(proxies.size());
@@ -171,7 +171,9 @@ void PhysicsWorld::ReleaseProxy(uint32_t index) {
     if (Collider* c = proxies[index].collider; c != nullptr && proxies[index].leaving) --c->leavingProxies;
     proxies[index] = Proxy{};
     hot[index] = Hot{};
-    state[index] = State{};
+    // A record released while it is on the moved list (made, moved or changed since the last step) keeps its
+    // mark: the collider that takes it next is on the list already, and is searched once.
+    state[index].bits &= State::kMoved;
     colliderOf[index] = nullptr;
     readyReceivers[index] = ReadyReceiver{};
     serialOf[index] = 0;

@@ -509,6 +509,33 @@ TEST_F(TriggerTest, TwoMovingCollidersKeepOnePairWhileTheyOverlap) {
     }
 }
 
+// A collider made and destroyed by a handler after the step leaves its record to the next collider made: that
+// one is searched once, its pair enters once and stays after.
+TEST_F(TriggerTest, ARecordFreedAfterTheStepServesTheNextColliderOnce) {
+    class MakeAndDrop : public Behaviour {
+    public:
+        void OnTriggerEnter(Collider&) override {
+            SceneObject* o = SceneObject::Create("Brief");
+            o->GetTransform().SetPosition({50, 0, 0});
+            o->AddComponent<BoxCollider>();
+            Destroy(o);
+        }
+    };
+    BoxCollider* zone = Box("Zone", {0, 0, 0}, {4, 2, 2}, true);
+    zone->GetSceneObject().AddComponent<MakeAndDrop>();
+    Box("First", {0, 0, 0});
+    Step();
+    EXPECT_EQ(Physics().PairCount(), 1);
+    Listen(zone);
+    Box("Second", {1, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Zone.Stay(First)", "Zone.Enter(Second)"}));
+    EXPECT_EQ(Physics().PairCount(), 2);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Zone.Stay(First)", "Zone.Stay(Second)"}));
+    EXPECT_EQ(Physics().PairCount(), 2);
+}
+
 TEST_F(TriggerTest, HandlersMayDisableOrAddCollidersMidDispatch) {
     class Disabler : public Behaviour {
     public:
