@@ -85,6 +85,7 @@ void PhysicsWorld::Add(Collider& c) {
         colliderOf.emplace_back();
         readyReceivers.emplace_back();
         serialOf.emplace_back();
+        movedList.emplace_back();
     }
     Proxy& p = proxies[index];
     Hot& h = hot[index];
@@ -198,7 +199,7 @@ void PhysicsWorld::MarkMoved(uint32_t index) {
     State& st = state[index];
     if (st.Moved()) return;
     st.Set(State::kMoved, true);
-    movedList.push_back(index);
+    movedList[movedCount++] = index;
 }
 
 void PhysicsWorld::MakeShape(uint32_t index) {
@@ -243,16 +244,18 @@ void PhysicsWorld::Follow(uint32_t index) {
 }
 
 void PhysicsWorld::Place(uint32_t index) {
-    Proxy& p = proxies[index];
-    if (!grid.Keeps(p.range, hot[index].box)) {
-        const GridRange range = grid.RangeOf(hot[index].box);
-        if (!(range == p.range)) {
-            grid.Move(index, p.range, range);
-            p.range = range;
-            p.spread = PhysicsGrid::IsOversized(range);
-        }
-    }
+    if (!grid.Keeps(proxies[index].range, hot[index].box)) Regrid(index);
     MarkMoved(index);
+}
+
+void PhysicsWorld::Regrid(uint32_t index) {
+    Proxy& p = proxies[index];
+    const GridRange range = grid.RangeOf(hot[index].box);
+    if (!(range == p.range)) {
+        grid.Move(index, p.range, range);
+        p.range = range;
+        p.spread = PhysicsGrid::IsOversized(range);
+    }
 }
 
 bool PhysicsWorld::SetCellSize(float size) {
@@ -334,9 +337,9 @@ void PhysicsWorld::Step(float dt) {
         bodies[i]->Integrate(dt, gravity);
     Sync();
     UpdatePairs();
-    for (uint32_t index : movedList)
-        state[index].Set(State::kMoved, false);
-    movedList.clear();
+    for (size_t k = 0; k < movedCount; ++k)
+        state[movedList[k]].Set(State::kMoved, false);
+    movedCount = 0;
     ReleaseLeaving();
     Dispatch();
 }
@@ -431,7 +434,7 @@ void PhysicsWorld::FindMovedPairs(std::vector<Pair>& found) {
     // misses of several colliders overlap instead of following one another.
     // A world that fits in the cache gains nothing by it and pays for the extra walks of the cells.
     constexpr size_t kRecordAhead = 12, kCellsAhead = 6, kItemsAhead = 3, kPrefetchFrom = 4096;
-    const size_t n = movedList.size();
+    const size_t n = movedCount;
     const bool prefetch = proxies.size() >= kPrefetchFrom;
     lastSearch = {};
     const auto rangeAhead = [&](size_t k) -> const GridRange* {

@@ -168,6 +168,9 @@ private:
     // Refresh of a collider whose transform only moved (its rotation and scale stand).
     void Follow(uint32_t index);
     void Place(uint32_t index);
+    // Place's rare part, kept apart so that the common one needs no registers saved: the bounds left their
+    // cells, and the grid learns the new range.
+    [[gnu::noinline]] void Regrid(uint32_t index);
     void MarkMoved(uint32_t index);
     void UpdatePairs();
     // Every pair a moved collider overlaps now (known or not), each once, in no particular order.
@@ -222,7 +225,10 @@ private:
     uint64_t eventsComponents = 0;
     uint64_t eventsActivity = 0;
     std::vector<uint32_t> freeProxies;
+    // The first movedCount entries list the colliders marked moved, each once; as long as the proxies, so
+    // that marking one never has to make room.
     std::vector<uint32_t> movedList;
+    size_t movedCount = 0;
     std::vector<uint32_t> staleList;
     std::vector<uint32_t> leavingList;
     std::vector<Pair> pairs;         // sorted by `order`
