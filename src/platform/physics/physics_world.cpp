@@ -467,15 +467,18 @@ void PhysicsWorld::FindMovedPairs(std::vector<Pair>& found) {
         const bool plain = self.Plain();
         // The tests of a new candidate are worked out and put together without a branch: whether its bounds
         // miss follows no pattern a branch could learn.
-        const auto test = [&](uint32_t j) {
+        // The bounds go in as plain numbers, kept in registers across the items.
+        const float x0 = box.min.x, y0 = box.min.y, z0 = box.min.z, x1 = box.max.x, y1 = box.max.y,
+                    z1 = box.max.z;
+        const auto test = [&, x0, y0, z0, x1, y1, z1, stamp, index](uint32_t j) {
             Hot& other = hots[j];
             if (other.queryStamp == stamp) return;
             other.queryStamp = stamp;
             ++candidates;
             const State st = states[j];
             const Aabb& o = other.box;
-            const bool bounds = (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) &
-                                (o.min.y <= box.max.y) & (box.min.z <= o.max.z) & (o.min.z <= box.max.z);
+            const bool bounds = (x0 <= o.max.x) & (o.min.x <= x1) & (y0 <= o.max.y) & (o.min.y <= y1) &
+                                (z0 <= o.max.z) & (o.min.z <= z1);
             const bool alive = st.Alive(), searchedAlready = st.Moved() && j < index;
             const bool pass = alive & !searchedAlready & (trigger | other.trigger) &
                               ((meets >> other.layer & 1u) != 0) & bounds;
