@@ -377,7 +377,7 @@ void PhysicsWorld::UpdatePairs() {
         Collider* ca = colliderOf[pair.a];
         Collider* cb = colliderOf[pair.b];
         if (ca != nullptr && cb != nullptr)
-            events.push_back({kind, pair.order, ca, cb, Ready(pair.a, eventsComponents, eventsActivity),
+            events.push_back({kind, ca, cb, Ready(pair.a, eventsComponents, eventsActivity),
                               Ready(pair.b, eventsComponents, eventsActivity)});
     };
     // The search's pairs end in one that sorts after every real one (no two serials make it), so the walk
@@ -529,7 +529,7 @@ void PhysicsWorld::EndFrame() {
             if (destroyed(pair.a) || destroyed(pair.b)) {
                 Collider* a = proxies[pair.a].collider;
                 Collider* b = proxies[pair.b].collider;
-                if (a != nullptr && b != nullptr) events.push_back({EventKind::Exit, pair.order, a, b});
+                if (a != nullptr && b != nullptr) events.push_back({EventKind::Exit, a, b});
                 continue;
             }
             pairs[kept++] = pair;

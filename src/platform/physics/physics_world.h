@@ -137,9 +137,9 @@ private:
         uint64_t order;
     };
     enum class EventKind : unsigned char { Enter, Stay, Exit };
+    // Made in pair order and sent in the order made.
     struct Event {
         EventKind kind;
-        uint64_t order;
         Collider* a;
         Collider* b;
         // The sole receiver of each side when it was known good as the event was made (see Ready).
@@ -234,7 +234,7 @@ private:
     std::vector<Pair> pairs;         // sorted by `order`
     std::vector<Pair> scratchPairs;  // a step's overlaps of moved colliders
     std::vector<Pair> keptPairs;     // the next step's pairs, as they are made (swapped with `pairs`)
-    std::vector<Event> events;       // sorted by order
+    std::vector<Event> events;       // in pair order
     std::vector<RigidBody*> bodies;
     uint32_t layerMatrix[LayerMask::kLayerCount];
     uint32_t nextSerial = 1;
