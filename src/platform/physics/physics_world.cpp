@@ -400,8 +400,7 @@ void PhysicsWorld::UpdatePairs() {
         // Most pairs of a quiet world: both alive, neither moved, nobody listening, no new pair before them.
         // They simply stay.
         *out = pair;
-        const bool quiet = ((a.bits & b.bits & State::kAlive) |
-                            ((a.bits | b.bits) & (State::kMoved | State::kReceivers))) == State::kAlive;
+        const bool quiet = ((a.bits ^ State::kAlive) | (b.bits ^ State::kAlive)) == 0;
         if (quiet & (pair.order < nextOrder)) {
             ++out;
             continue;

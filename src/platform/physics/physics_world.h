@@ -104,6 +104,7 @@ private:
         static constexpr uint8_t kAlive = 1;      // registered and in the grid
         static constexpr uint8_t kMoved = 2;      // since the last step
         static constexpr uint8_t kReceivers = 4;  // some behaviour on the object may take trigger events
+        // No other bits: a record that is just kAlive is alive, has not moved and has nobody listening.
         uint8_t bits = 0;
         bool Alive() const { return (bits & kAlive) != 0; }
         bool Moved() const { return (bits & kMoved) != 0; }
