@@ -131,6 +131,12 @@ public:
         const size_t yStride = zStride * static_cast<size_t>(denseDim.z);
         const Slot* plane = &dense[DenseIndex(d)];
         const int width = e.x - d.x + 1, height = e.y - d.y + 1;
+        if (height == 1) {  // what stands on the ground: one layer of cells
+            for (int z = d.z; z <= e.z; ++z, plane += zStride)
+                for (int x = 0; x < width; ++x)
+                    VisitSlot(plane[x], fn);
+            return;
+        }
         for (int z = d.z; z <= e.z; ++z, plane += zStride) {
             const Slot* row = plane;
             for (int y = 0; y < height; ++y, row += yStride)

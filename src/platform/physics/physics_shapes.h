@@ -41,8 +41,8 @@ inline TurnedCenter TurnCenter(const Matrix4& localToWorld, const Vector3& cente
     return {Vector3(localToWorld[0]) * center.x + Vector3(localToWorld[1]) * center.y,
             Vector3(localToWorld[2]) * center.z};
 }
-// The sums of the matrix product in the order it makes them ((c0 x + c1 y) + (c2 z + c3 1)), the last column's
-// factor of one left out as it changes nothing: the same to the bit as the product itself.
+// The sums of the matrix product in the order it makes them ((c0 x + c1 y) + (c2 z + c3 1)), the last
+// column's factor of one left out as it changes nothing: the same to the bit as the product itself.
 inline Vector3 PlaceCenter(const TurnedCenter& turned, const Vector4& translation) {
     return turned.firstTwo + (turned.third + Vector3(translation));
 }

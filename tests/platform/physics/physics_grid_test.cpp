@@ -106,6 +106,13 @@ TEST(PhysicsGridTest, FlatArrayGrowsOnEverySideAndAlongEveryAxis) {
         g.ExpectAll();
     }
     EXPECT_EQ(g.grid.UsedCells(), (GridRange{{-7, -5, -6}, {9, 4, 8}}));
+    // Blocks inside the flat array over one layer and over several.
+    for (const glm::ivec3& c :
+         {glm::ivec3{1, 1, 0}, glm::ivec3{0, 2, 1}, glm::ivec3{1, 0, 1}, glm::ivec3{2, 1, -1}})
+        g.Put(item++, c);
+    for (const GridRange& r : {GridRange{{-1, 1, -2}, {3, 1, 1}}, GridRange{{-1, -1, -2}, {3, 2, 1}},
+                               GridRange{{0, 0, 0}, {1, 2, 1}}})
+        g.ExpectBlock(r);
 }
 
 // A ray walking cells visits those it crosses, nearest first, in either storage.
@@ -188,8 +195,8 @@ TEST(PhysicsGridTest, QuickRangeLookAgreesWithRangeOf) {
     const float below = std::nextafter(2.0f, 0.0f), above = std::nextafter(2.0f, 4.0f);
     const float far = 2.0f * static_cast<float>(PhysicsGrid::kCoordLimit);
     // 4 and -4 are floors of cells along y (8 tall, floors half a height below zero).
-    const float lows[] = {0.5f,  2.0f,   below, above,      -below, -2.0f,       4.0f,   -4.0f, 3.999999f, -0.0f,
-                          far,   far + 2, -far, -far - 2.0f, 1e30f, -1e30f,      inf,    -inf,  nan};
+    const float lows[] = {0.5f, 2.0f,    below, above,       -below, -2.0f,  4.0f, -4.0f, 3.999999f, -0.0f,
+                          far,  far + 2, -far,  -far - 2.0f, 1e30f,  -1e30f, inf,  -inf,  nan};
     for (float lo : lows) {
         for (float size : {0.0f, 0.5f, 1.0f, 2.0f}) {
             for (int axis = 0; axis < 3; ++axis) {
