@@ -195,7 +195,9 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 
 // ---- keeping world shapes current ------------------------------------------------------------------------
 
-void PhysicsWorld::MarkMoved(uint32_t index) {
+// MarkMoved, Follow and Place run for every moved collider of a step, one inside the other: made inline,
+// they save a call's worth of registers apiece, about as much as their work.
+[[gnu::always_inline]] inline void PhysicsWorld::MarkMoved(uint32_t index) {
     State& st = state[index];
     if (st.Moved()) return;
     st.Set(State::kMoved, true);
@@ -227,7 +229,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
     Place(index);
 }
 
-void PhysicsWorld::Follow(uint32_t index) {
+[[gnu::always_inline]] inline void PhysicsWorld::Follow(uint32_t index) {
     // The transform only moved: the world shape keeps its axes and sizes, only its centre and bounds move.
     // Both come out of the same sums as in MakeShape, so the result is the same to the bit. A centre that is
     // no plain number (a parent sent to infinity spoils the turn part too) is made in full.
@@ -243,7 +245,7 @@ void PhysicsWorld::Follow(uint32_t index) {
     Place(index);
 }
 
-void PhysicsWorld::Place(uint32_t index) {
+[[gnu::always_inline]] inline void PhysicsWorld::Place(uint32_t index) {
     if (!grid.Keeps(proxies[index].range, hot[index].box)) Regrid(index);
     MarkMoved(index);
 }
