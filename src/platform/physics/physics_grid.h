@@ -40,19 +40,28 @@ public:
     float CellSize() const { return cellSize; }
     // Inline: every moved collider asks for its range at each step.
     GridRange RangeOf(const Aabb& box) const { return {CellOf(box.min), CellOf(box.max)}; }
-    // Whether RangeOf(box) is `r`, a range RangeOf gave before (its cells within the clamp), told from the
-    // scaled coordinates without flooring them: a moved collider mostly stays in its cells, and each
-    // coordinate then lies in [cell, cell + 1). False also when this quick look cannot tell (a coordinate
-    // past the clamp, or no number): RangeOf decides then.
-    bool Keeps(const GridRange& r, const Aabb& box) const {
-        const auto in = [](float scaled, int cell) {
-            const auto lo = static_cast<float>(cell);
-            return (lo <= scaled) & (scaled < lo + 1.0f);
-        };
-        return in(box.min.x * invCellSize, r.lo.x) & in(box.max.x * invCellSize, r.hi.x) &
-               in(box.min.z * invCellSize, r.lo.z) & in(box.max.z * invCellSize, r.hi.z) &
-               in(box.min.y * invCellHeight + 0.5f, r.lo.y) & in(box.max.y * invCellHeight + 0.5f, r.hi.y);
+    // A range's end cells as the numbers Keeps compares with: each end's cell and the next one up, per axis.
+    // A collider keeps them beside its range, so that its moves need no conversions.
+    struct CellBounds {
+        Vector3 lo{0}, loNext{0}, hi{0}, hiNext{0};
+    };
+    static CellBounds BoundsOf(const GridRange& r) {
+        const Vector3 lo(r.lo), hi(r.hi);
+        return {lo, lo + 1.0f, hi, hi + 1.0f};
     }
+    // Whether RangeOf(box) is the range of `b`, a range RangeOf gave before (its cells within the clamp),
+    // told from the scaled coordinates without flooring them: a moved collider mostly stays in its cells,
+    // and each coordinate then lies in [cell, cell + 1). False also when this quick look cannot tell (a
+    // coordinate past the clamp, or no number): RangeOf decides then.
+    bool Keeps(const CellBounds& b, const Aabb& box) const {
+        const float x0 = box.min.x * invCellSize, x1 = box.max.x * invCellSize;
+        const float z0 = box.min.z * invCellSize, z1 = box.max.z * invCellSize;
+        const float y0 = box.min.y * invCellHeight + 0.5f, y1 = box.max.y * invCellHeight + 0.5f;
+        return (b.lo.x <= x0) & (x0 < b.loNext.x) & (b.hi.x <= x1) & (x1 < b.hiNext.x) & (b.lo.z <= z0) &
+               (z0 < b.loNext.z) & (b.hi.z <= z1) & (z1 < b.hiNext.z) & (b.lo.y <= y0) & (y0 < b.loNext.y) &
+               (b.hi.y <= y1) & (y1 < b.hiNext.y);
+    }
+    bool Keeps(const GridRange& r, const Aabb& box) const { return Keeps(BoundsOf(r), box); }
     glm::ivec3 CellOf(const Vector3& p) const {
         return {ToCell(p.x, invCellSize), ToCell(p.y * invCellHeight + 0.5f, 1.0f), ToCell(p.z, invCellSize)};
     }

@@ -112,6 +112,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform->physics = this;
     MakeShape(index);
     p.range = grid.RangeOf(h.box);
+    p.cells = PhysicsGrid::BoundsOf(p.range);
     p.spread = PhysicsGrid::IsOversized(p.range);
     grid.Insert(index, p.range);
     MarkMoved(index);
@@ -246,7 +247,7 @@ void PhysicsWorld::Refresh(uint32_t index) {
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Place(uint32_t index) {
-    if (!grid.Keeps(proxies[index].range, hot[index].box)) Regrid(index);
+    if (!grid.Keeps(proxies[index].cells, hot[index].box)) Regrid(index);
     MarkMoved(index);
 }
 
@@ -256,6 +257,7 @@ void PhysicsWorld::Regrid(uint32_t index) {
     if (!(range == p.range)) {
         grid.Move(index, p.range, range);
         p.range = range;
+        p.cells = PhysicsGrid::BoundsOf(range);
         p.spread = PhysicsGrid::IsOversized(range);
     }
 }

@@ -124,6 +124,7 @@ private:
         bool stale = false;                     // on staleList: its transform changed since the last Sync
         WorldShape shape;
         GridRange range;
+        PhysicsGrid::CellBounds cells;  // `range` as Keeps reads it
         bool spread = false;  // `range` covers too many cells: the proxy is on the grid's oversized list
         // What Follow needs of the shape: the collider's local centre as the turn part of the matrix makes
         // it, the bounds' half size, the transform's TurnVersion they were made at, and whether that turn
