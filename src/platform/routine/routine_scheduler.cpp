@@ -234,7 +234,7 @@ void RoutineScheduler::ResumeAll() {
         // last suspension, and the entry stays valid as it is: it was the only one.
         const uint64_t before = invalidations;
         if (entry.stamp == SceneObject::ActivityChanges() + before) {
-            const Routine::Handle top = entry.top;
+            Routine::Handle top = entry.top;  // not const: the browser build's handle resumes only as non-const
             resumingTask = entry.task;
             top.resume();
             resumingTask = nullptr;
