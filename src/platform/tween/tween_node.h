@@ -225,8 +225,23 @@ template <typename V, typename F>
 inline constexpr bool FitsIn(size_t bytes) {
     return kSetterOffset<V> + sizeof(F) <= bytes && alignof(F) <= 8 && std::is_nothrow_move_constructible_v<F>;
 }
+// A setter wrapped in this keeps its tween's values in the cold part however small it is: a blendable tween
+// reads its last fraction from the Spill beside them (where pointers are four bytes, as in the browser
+// build, a blend's setter would otherwise fit in the node).
+template <typename F>
+struct ColdSetter {
+    F set;
+    template <typename V>
+    void operator()(const V& v) const {
+        set(v);
+    }
+};
+template <typename F>
+inline constexpr bool kKeptCold = false;
+template <typename F>
+inline constexpr bool kKeptCold<ColdSetter<F>> = true;
 template <typename V, typename F>
-inline constexpr bool kInNode = FitsIn<V, F>(kDataBytes);
+inline constexpr bool kInNode = !kKeptCold<F> && FitsIn<V, F>(kDataBytes);
 template <typename V, typename F>
 inline constexpr bool kInSpill = FitsIn<V, F>(kSpillBytes);
 

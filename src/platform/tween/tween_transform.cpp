@@ -109,7 +109,8 @@ Tween Tween::LocalRotate(Transform& t, const Vector3& endEuler, float duration, 
 
 Tween Tween::BlendableRotateBy(Transform& t, const Vector3& byEuler, float duration, Space space) {
     Transform* tr = &t;
-    auto rotate = [tr, space](const Vector3& delta) { tr->Rotate(delta, space); };
+    const auto turn = [tr, space](const Vector3& delta) { tr->Rotate(delta, space); };
+    ColdSetter<decltype(turn)> rotate{turn};
     Tween tween = To([] { return Vector3{0}; }, rotate, byEuler, duration).SetTarget(tr).SetRelative();
     int32_t i;
     if (TweenManager* m = tween.Resolve(i)) {
