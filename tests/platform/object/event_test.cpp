@@ -19,14 +19,19 @@ public:
     void OnValue(int v) { calls->push_back(id * 100 + v); }
 };
 
+// A listener on an object of its own, writing into `calls` as id * 100 + value.
+Listener* MakeListener(const char* name, std::vector<int>& calls, int id = 0) {
+    auto* l = SceneObject::Create(name)->AddComponent<Listener>();
+    l->calls = &calls;
+    l->id = id;
+    return l;
+}
+
 TEST_F(EngineTest, EventCallsSubscribersInOrderAndSkipsDestroyedOnes) {
     std::vector<int> calls;
     Event<int> e;
-    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
-    auto* b = SceneObject::Create("b")->AddComponent<Listener>();
-    a->calls = b->calls = &calls;
-    a->id = 1;
-    b->id = 2;
+    auto* a = MakeListener("a", calls, 1);
+    auto* b = MakeListener("b", calls, 2);
     e.Subscribe(a, &Listener::OnValue);
     e.Subscribe(b, &Listener::OnValue);
     e.Raise(5);
@@ -42,12 +47,10 @@ TEST_F(EngineTest, EventCallsSubscribersInOrderAndSkipsDestroyedOnes) {
 TEST_F(EngineTest, DestroyedSubscribersLeaveTheListAtTheNextRaiseOrCount) {
     std::vector<int> calls;
     Event<int> e;
-    auto* kept = SceneObject::Create("kept")->AddComponent<Listener>();
-    kept->calls = &calls;
+    auto* kept = MakeListener("kept", calls);
     e.Subscribe(kept, &Listener::OnValue);
     for (int level = 0; level < 50; ++level) {
-        auto* l = SceneObject::Create("level")->AddComponent<Listener>();
-        l->calls = &calls;
+        auto* l = MakeListener("level", calls);
         e.Subscribe(l, &Listener::OnValue);
         e.Subscribe([&calls](int v) { calls.push_back(v); }, l);
         Destroy(&l->GetSceneObject());
@@ -83,9 +86,7 @@ TEST_F(EngineTest, EventRaiseUsesTheListAsItWasWhenTheRaiseBegan) {
 TEST_F(EngineTest, UnsubscribingAPairRemovesTheLastMatchOnly) {
     std::vector<int> calls;
     Event<int> e;
-    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
-    a->calls = &calls;
-    a->id = 1;
+    auto* a = MakeListener("a", calls, 1);
     e.Subscribe(a, &Listener::OnValue);
     e.Subscribe(a, &Listener::OnValue);
     e.Unsubscribe(a, &Listener::OnValue);
@@ -195,9 +196,7 @@ TEST_F(EngineTest, RaisesBegunBeforeALeavingOrJoiningKeepTheirListAndLaterOnesSe
 TEST_F(EngineTest, AHandlerThatLeavesDuringItsRaiseKeepsItsCaptureUntilTheRaiseEnds) {
     std::vector<int> calls;
     Event<int> e;
-    auto* a = SceneObject::Create("a")->AddComponent<Listener>();
-    a->calls = &calls;
-    a->id = 1;
+    auto* a = MakeListener("a", calls, 1);
     e.Subscribe(a, &Listener::OnValue);
     e.Subscribe(a, &Listener::OnValue);
     auto alive = std::make_shared<int>(7);
