@@ -48,8 +48,7 @@ public:
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects) {
-            if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            if (includeInactive && InHiddenScene(*o)) continue;  // asset templates are never found
+            if (!Findable(o.get(), includeInactive)) continue;
             if (auto* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -58,8 +57,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects) {
-            if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            if (includeInactive && InHiddenScene(*o)) continue;  // asset templates are never found
+            if (!Findable(o.get(), includeInactive)) continue;
             o->GetComponents(out);
         }
         return out;
@@ -68,8 +66,7 @@ public:
     template <typename T, typename Pred>
     T* FindObjectOfTypeWhere(Pred&& pred, bool includeInactive = false) const {
         for (const auto& o : objects) {
-            if (!o || o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            if (includeInactive && InHiddenScene(*o)) continue;
+            if (!Findable(o.get(), includeInactive)) continue;
             for (const auto& c : o->Components()) {
                 T* t = SceneObject::As<T>(c.get());
                 if (t != nullptr && !c->IsDestroyed() && pred(*t)) return t;
@@ -91,6 +88,12 @@ public:
 
 private:
     static bool InHiddenScene(const SceneObject& o);
+    // What the type searches look at: live objects, active ones unless `includeInactive`, never asset
+    // templates.
+    static bool Findable(const SceneObject* o, bool includeInactive) {
+        if (o == nullptr || o->IsDestroyed()) return false;
+        return includeInactive ? !InHiddenScene(*o) : o->ActiveInHierarchy();
+    }
     void ActivateTree(SceneObject& o);
     void RunActivationHooks(SceneObject& o);
     void DeactivateTree(SceneObject& o);
