@@ -111,9 +111,7 @@ void PhysicsWorld::Add(Collider& c) {
     p.transform->physicsProxies = index;
     p.transform->physics = this;
     MakeShape(index);
-    p.range = grid.RangeOf(h.box);
-    p.cells = PhysicsGrid::BoundsOf(p.range);
-    p.spread = PhysicsGrid::IsOversized(p.range);
+    p.SetRange(grid.RangeOf(h.box));
     grid.Insert(index, p.range);
     MarkMoved(index);
 }
@@ -256,9 +254,7 @@ void PhysicsWorld::Regrid(uint32_t index) {
     const GridRange range = grid.RangeOf(hot[index].box);
     if (!(range == p.range)) {
         grid.Move(index, p.range, range);
-        p.range = range;
-        p.cells = PhysicsGrid::BoundsOf(range);
-        p.spread = PhysicsGrid::IsOversized(range);
+        p.SetRange(range);
     }
 }
 

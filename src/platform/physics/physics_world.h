@@ -126,6 +126,12 @@ private:
         GridRange range;
         PhysicsGrid::CellBounds cells;  // `range` as Keeps reads it
         bool spread = false;  // `range` covers too many cells: the proxy is on the grid's oversized list
+        // The range and the two answers kept from it, set together.
+        void SetRange(const GridRange& r) {
+            range = r;
+            cells = PhysicsGrid::BoundsOf(r);
+            spread = PhysicsGrid::IsOversized(r);
+        }
         // What Follow needs of the shape: the collider's local centre as the turn part of the matrix makes
         // it, the bounds' half size, the transform's TurnVersion they were made at, and whether that turn
         // part was plain numbers.
