@@ -94,15 +94,11 @@ void TweenManager::Grow() {
         freeSlots[freeCount++] = i;
 }
 
+// Makes the room the inline path needs (a new chunk of slots, a longer pending list), then takes it.
 int32_t TweenManager::AllocateSlow(uint16_t flags) {
     if (freeCount == 0) Grow();
-    const int32_t i = freeSlots[--freeCount];
-    TweenNode& n = Node(i);
-    n.state = State::Pending;
-    n.flags = flags | kAutoKill;
-    pending.push_back({i, n.generation});
-    ++live;
-    return i;
+    if (pending.size() == pending.capacity()) pending.reserve(std::max(2 * pending.capacity(), kPendingRoom));
+    return Allocate(flags);
 }
 
 // Inline: the kill of a plain tween is little more than this.
